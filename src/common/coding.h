@@ -1,0 +1,27 @@
+#ifndef BRIXNEL_COMMON_CODING_H_
+#define BRIXNEL_COMMON_CODING_H_
+
+#include <cstdint>
+
+namespace brixnel {
+
+// Little-endian encoders. The tables are read on other machines, so numbers
+// are always written byte by byte, never as a native int.
+
+// Writes the low 16 bits of `value` to dst[0..1], least significant first.
+inline void EncodeFixed16(char* dst, uint32_t value) {
+  dst[0] = static_cast<char>(value & 0xFF);
+  dst[1] = static_cast<char>((value >> 8) & 0xFF);
+}
+
+// Writes `value` to dst[0..3], least significant byte first.
+inline void EncodeFixed32(char* dst, uint32_t value) {
+  dst[0] = static_cast<char>(value & 0xFF);
+  dst[1] = static_cast<char>((value >> 8) & 0xFF);
+  dst[2] = static_cast<char>((value >> 16) & 0xFF);
+  dst[3] = static_cast<char>((value >> 24) & 0xFF);
+}
+
+}  // namespace brixnel
+
+#endif  // BRIXNEL_COMMON_CODING_H_

@@ -1,0 +1,106 @@
+#include "driver/memory_file_system.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace brixnel {
+
+class MemoryFileSystem::Source : public ByteSource {
+ public:
+  Source(const std::string& bytes, const std::vector<size_t>& sizes,
+         size_t limit)
+      : bytes_(bytes), sizes_(sizes), limit_(limit) {}
+
+  bool Read(char* buffer, size_t capacity, size_t* got) override {
+    *got = 0;
+    size_t end = std::min(bytes_.size(), limit_);
+    // At the injected limit the read fails; at the real end it reports 0.
+    if (pos_ == end) return end == bytes_.size();
+    size_t n = std::min(capacity, end - pos_);
+    if (!sizes_.empty()) {
+      n = std::min(n, std::max<size_t>(1, sizes_[turn_++ % sizes_.size()]));
+    }
+    std::memcpy(buffer, bytes_.data() + pos_, n);
+    pos_ += n;
+    *got = n;
+    return true;
+  }
+
+ private:
+  const std::string& bytes_;
+  const std::vector<size_t>& sizes_;
+  size_t limit_;
+  size_t pos_ = 0;
+  size_t turn_ = 0;
+};
+
+class MemoryFileSystem::Sink : public ByteSink {
+ public:
+  Sink(std::string* bytes, size_t limit, bool bad_close, int* open_sinks)
+      : bytes_(bytes), limit_(limit), bad_close_(bad_close),
+        open_sinks_(open_sinks) {
+    ++*open_sinks_;
+  }
+
+  bool Write(const char* data, size_t size) override {
+    size_t room = limit_ - std::min(limit_, bytes_->size());
+    bytes_->append(data, std::min(size, room));
+    return size <= room;
+  }
+
+  bool Close() override {
+    --*open_sinks_;
+    return !bad_close_;
+  }
+
+ private:
+  std::string* bytes_;
+  size_t limit_;
+  bool bad_close_;
+  int* open_sinks_;
+};
+
+void MemoryFileSystem::SetInput(const std::string& path, std::string bytes) {
+  inputs_[path].bytes = std::move(bytes);
+}
+
+void MemoryFileSystem::FailOpenAfter(const std::string& path, int opens) {
+  inputs_[path].open_limit = opens;
+}
+
+void MemoryFileSystem::FailWriteAfter(const std::string& name, size_t bytes) {
+  write_limits_[name] = bytes;
+}
+
+bool MemoryFileSystem::HasTable(const std::string& name) const {
+  return tables_.count(name) != 0;
+}
+
+std::string MemoryFileSystem::Table(const std::string& name) const {
+  auto it = tables_.find(name);
+  return it == tables_.end() ? std::string() : it->second;
+}
+
+std::unique_ptr<ByteSource> MemoryFileSystem::OpenInput(
+    const std::string& path) {
+  auto it = inputs_.find(path);
+  if (it == inputs_.end()) return nullptr;
+  Input& input = it->second;
+  if (input.open_limit >= 0 && input.opens >= input.open_limit) return nullptr;
+  ++input.opens;
+  return std::make_unique<Source>(input.bytes, read_sizes_, read_limit_);
+}
+
+std::unique_ptr<ByteSink> MemoryFileSystem::CreateTable(
+    const std::string& name) {
+  if (no_create_.count(name) != 0) return nullptr;
+  std::string& bytes = tables_[name];
+  bytes.clear();
+  auto limit = write_limits_.find(name);
+  return std::make_unique<Sink>(
+      &bytes,
+      limit == write_limits_.end() ? static_cast<size_t>(-1) : limit->second,
+      bad_close_.count(name) != 0, &open_sinks_);
+}
+
+}  // namespace brixnel

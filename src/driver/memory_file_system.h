@@ -1,0 +1,66 @@
+#ifndef BRIXNEL_DRIVER_MEMORY_FILE_SYSTEM_H_
+#define BRIXNEL_DRIVER_MEMORY_FILE_SYSTEM_H_
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/io.h"
+
+namespace brixnel {
+
+// A file system in memory, for driving whole conversions without disk and
+// for injecting faults: inputs are byte strings, tables are collected as
+// byte strings, and reads, opens, creations and writes can be made to fail.
+class MemoryFileSystem : public FileSystem {
+ public:
+  // Makes `bytes` the content of the input `path`.
+  void SetInput(const std::string& path, std::string bytes);
+  // Makes reads return at most these sizes in turn, cycling (none: whole).
+  void SetReadSizes(std::vector<size_t> sizes) { read_sizes_ = std::move(sizes); }
+  // Makes every open of `path` after the first `opens` fail.
+  void FailOpenAfter(const std::string& path, int opens);
+  // Makes reads of inputs fail once `bytes` bytes have been delivered.
+  void FailReadAfter(size_t bytes) { read_limit_ = bytes; }
+  // Makes the creation of the table `name` fail.
+  void FailCreate(const std::string& name) { no_create_.insert(name); }
+  // Makes writes to `name` fail once it holds `bytes` bytes.
+  void FailWriteAfter(const std::string& name, size_t bytes);
+  // Makes the close of `name` fail, as a full disk may at the last flush.
+  void FailClose(const std::string& name) { bad_close_.insert(name); }
+
+  // Returns true if the table `name` was created.
+  bool HasTable(const std::string& name) const;
+  // Returns the bytes of the table `name` ("" if it was not created).
+  std::string Table(const std::string& name) const;
+  // Returns true if every table created has been closed again.
+  bool AllClosed() const { return open_sinks_ == 0; }
+
+  std::unique_ptr<ByteSource> OpenInput(const std::string& path) override;
+  std::unique_ptr<ByteSink> CreateTable(const std::string& name) override;
+
+ private:
+  class Source;
+  class Sink;
+  struct Input {
+    std::string bytes;
+    int opens = 0;
+    int open_limit = -1;  // -1: no limit
+  };
+
+  std::map<std::string, Input> inputs_;
+  std::vector<size_t> read_sizes_;
+  size_t read_limit_ = static_cast<size_t>(-1);
+  std::set<std::string> no_create_;
+  std::set<std::string> bad_close_;
+  std::map<std::string, size_t> write_limits_;
+  std::map<std::string, std::string> tables_;
+  int open_sinks_ = 0;
+};
+
+}  // namespace brixnel
+
+#endif  // BRIXNEL_DRIVER_MEMORY_FILE_SYSTEM_H_

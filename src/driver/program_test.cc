@@ -1,0 +1,205 @@
+// End-to-end runs of the built program in a scratch directory.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "common/test_util.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+namespace brixnel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A fresh directory for one test, in which the program is run.
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    root_ = fs::temp_directory_path() /
+            (std::string("brixnel_") + info->test_suite_name() + "_" +
+             info->name());
+    fs::remove_all(root_);
+    fs::create_directories(dir());
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!HasFailure()) fs::remove_all(root_, ec);
+  }
+
+  fs::path dir() const { return root_ / "work"; }
+
+  // Runs the program in dir() with the command-line text `args`.
+  RunResult RunProgram(const std::string& args) {
+    fs::path out = root_ / "stdout", err = root_ / "stderr";
+    std::string command = "cd \"" + dir().string() + "\" && \"" BRIXNEL_EXE
+                          "\" " + args + " >\"" + out.string() + "\" 2>\"" +
+                          err.string() + "\"";
+#ifdef _WIN32
+    command = "cd /d" + command.substr(2);
+    command = "\"" + command + "\"";  // cmd strips one pair of quotes
+    int status = std::system(command.c_str());
+#else
+    int raw = std::system(command.c_str());
+    int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#endif
+    return {status, ReadFile(out), ReadFile(err)};
+  }
+
+  std::string Table(const char* name) { return ReadFile(dir() / name); }
+  bool Exists(const char* name) { return fs::exists(dir() / name); }
+
+  fs::path root_;
+};
+
+const std::string kSwitchAbcDef =
+    Hex("41 42 43 00 00 00 00 00 00 44 45 46 00 00 00 00 00 00 01 00");
+const std::string kFlatAbcDef =
+    Hex("00 41 42 43 00 00 00 00 00 00 44 45 46 00 00 00 00 00 00 08 00 00 00");
+const std::string kSwitchTerminator(20, '\0');
+
+TEST_F(ProgramTest, WithoutArgumentPrintsUsage) {
+  RunResult run = RunProgram("");
+  EXPECT_EQ(1, run.status);
+  EXPECT_EQ(
+      "\nUsage: BRIXNEL brixfile[.DAT]\n"
+      "Creates switches.lmp and animated.lmp from text input file\n",
+      run.out);
+  EXPECT_EQ("", run.err);
+}
+
+TEST_F(ProgramTest, WritesBothTables) {
+  WriteFile(dir() / "defs.DAT",
+            "; switches first\r\n[SWITCHES]\r\n1 ABC DEF\r\n\r\n"
+            "[FLATS]\r\n8,ABC,DEF ; remark\r\n\x1A" "garbage");
+  RunResult run = RunProgram("defs");
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ("", run.out);
+  EXPECT_EQ("", run.err);
+  EXPECT_EQ(ToHex(kSwitchAbcDef + kSwitchTerminator),
+            ToHex(Table("switches.lmp")));
+  EXPECT_EQ(ToHex(kFlatAbcDef + Hex("FF FF FF FF")),
+            ToHex(Table("animated.lmp")));
+}
+
+TEST_F(ProgramTest, TruncatesTablesOfEarlierRuns) {
+  WriteFile(dir() / "switches.lmp", std::string(1000, 'x'));
+  WriteFile(dir() / "animated.lmp", std::string(1000, 'x'));
+  WriteFile(dir() / "defs.txt", "[SWITCHES]\n[FLATS]\n");
+  EXPECT_EQ(0, RunProgram("defs.txt").status);
+  EXPECT_EQ(kSwitchTerminator, Table("switches.lmp"));
+  EXPECT_EQ(Hex("FF FF FF FF"), Table("animated.lmp"));
+}
+
+TEST_F(ProgramTest, FailingRunLeavesItsPartialTable) {
+  WriteFile(dir() / "defs.DAT",
+            "[SWITCHES]\n1 ABC DEF\n1 ABC DEF\n1 ABC\n[FLATS]\n8 A B\n");
+  RunResult run = RunProgram("defs.DAT");
+  EXPECT_EQ(1, run.status);
+  EXPECT_EQ("Bad syntax on line 4, missing third token\n", run.out);
+  EXPECT_EQ("", run.err);
+  EXPECT_EQ(kSwitchAbcDef + kSwitchAbcDef, Table("switches.lmp"));
+  EXPECT_FALSE(Exists("animated.lmp"));
+}
+
+TEST_F(ProgramTest, SecondPassErrorLeavesBothTablesAsWritten) {
+  WriteFile(dir() / "defs.DAT",
+            "[SWITCHES]\n1 ABC DEF\n[FLATS]\n8 ABC DEF\n[TEXTURES]\n9 X\n");
+  RunResult run = RunProgram("defs");
+  EXPECT_EQ(1, run.status);
+  EXPECT_EQ("Bad syntax on line 6, missing third token\n", run.out);
+  EXPECT_EQ(kSwitchAbcDef + kSwitchTerminator, Table("switches.lmp"));
+  EXPECT_EQ(kFlatAbcDef, Table("animated.lmp"));
+}
+
+TEST_F(ProgramTest, ReportsInputsThatCannotBeRead) {
+  fs::create_directory(dir() / "folder.DAT");
+  struct Case {
+    const char* args;
+    const char* out;
+  } cases[] = {
+      {"defs", "Cannot open defs.DAT for reading\n"},
+      {"\"\"", "Cannot open  for reading\n"},
+      {"folder", "Cannot open folder.DAT for reading\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult run = RunProgram(c.args);
+    EXPECT_EQ(1, run.status) << c.args;
+    EXPECT_EQ(c.out, run.out);
+    EXPECT_EQ("", run.err);
+    EXPECT_FALSE(Exists("switches.lmp"));
+    EXPECT_FALSE(Exists("animated.lmp"));
+  }
+}
+
+TEST_F(ProgramTest, ReportsTablesThatCannotBeCreated) {
+  WriteFile(dir() / "defs.DAT", "[SWITCHES]\n1 A B\n[FLATS]\n8 A B\n");
+  for (const char* table : {"switches.lmp", "animated.lmp"}) {
+    fs::remove_all(dir() / "switches.lmp");
+    fs::remove_all(dir() / "animated.lmp");
+    fs::create_directory(dir() / table);  // even root cannot open it as a file
+    RunResult run = RunProgram("defs");
+    EXPECT_EQ(1, run.status);
+    EXPECT_EQ(std::string("Cannot open ") + table + " for writing\n", run.out);
+  }
+  // The switches table was complete before the animated table failed.
+  EXPECT_EQ(40u, Table("switches.lmp").size());
+}
+
+#ifndef _WIN32
+TEST_F(ProgramTest, ReportsTablesWhoseWritesFail) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  WriteFile(dir() / "defs.DAT", "[SWITCHES]\n1 A B\n[FLATS]\n8 A B\n");
+  for (const char* table : {"switches.lmp", "animated.lmp"}) {
+    fs::remove_all(dir() / "switches.lmp");
+    fs::remove_all(dir() / "animated.lmp");
+    fs::create_symlink("/dev/full", dir() / table);
+    RunResult run = RunProgram("defs");
+    EXPECT_EQ(1, run.status);
+    EXPECT_EQ(std::string("Error writing ") + table + "\n", run.out);
+    EXPECT_EQ("", run.err);
+  }
+  EXPECT_EQ(40u, Table("switches.lmp").size());
+}
+#endif
+
+TEST_F(ProgramTest, ConvertsTheBundledExample) {
+  fs::copy_file(fs::path(BRIXNEL_EXAMPLES) / "example.DAT",
+                dir() / "example.DAT");
+  RunResult run = RunProgram("example");
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ("", run.out);
+  std::string switches = Table("switches.lmp");
+  std::string animated = Table("animated.lmp");
+  ASSERT_EQ(0u, switches.size() % 20);
+  EXPECT_EQ(kSwitchTerminator, switches.substr(switches.size() - 20));
+  ASSERT_EQ(4u, animated.size() % 23);
+  EXPECT_EQ(Hex("FF FF FF FF"), animated.substr(animated.size() - 4));
+}
+
+}  // namespace
+}  // namespace brixnel

@@ -1,0 +1,36 @@
+#ifndef BRIXNEL_DRIVER_RUN_H_
+#define BRIXNEL_DRIVER_RUN_H_
+
+#include <string>
+
+#include "common/error.h"
+#include "common/io.h"
+
+namespace brixnel {
+
+// The default extension of a definition file's name.
+constexpr char kDefaultExtension[] = ".DAT";
+
+// The text printed when no argument is given.
+constexpr char kUsageText[] =
+    "\nUsage: BRIXNEL brixfile[.DAT]\n"
+    "Creates switches.lmp and animated.lmp from text input file\n";
+
+// Converts the definition file `path` in `fs`: the switches pass over the
+// file, then the animated pass over the file opened again. Tables that were
+// started are closed with what was written, also on failure.
+Status Convert(const std::string& path, FileSystem* fs);
+
+// What a run prints on standard output and the status it ends with.
+struct Outcome {
+  int status = 0;
+  std::string output;
+};
+
+// Runs the program for the command line `argv` (argv[0] is the program's
+// name; only argv[1] is read) against `fs`.
+Outcome RunProgram(int argc, const char* const* argv, FileSystem* fs);
+
+}  // namespace brixnel
+
+#endif  // BRIXNEL_DRIVER_RUN_H_

@@ -1,0 +1,65 @@
+#include "driver/run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/memory_file_system.h"
+
+namespace brixnel {
+namespace {
+
+Outcome RunWith(MemoryFileSystem* fs, std::vector<const char*> args) {
+  args.insert(args.begin(), "brixnel");
+  return RunProgram(static_cast<int>(args.size()), args.data(), fs);
+}
+
+TEST(RunProgramTest, PrintsUsageWithoutAnArgument) {
+  MemoryFileSystem fs;
+  Outcome outcome = RunWith(&fs, {});
+  EXPECT_EQ(1, outcome.status);
+  EXPECT_EQ(
+      "\nUsage: BRIXNEL brixfile[.DAT]\n"
+      "Creates switches.lmp and animated.lmp from text input file\n",
+      outcome.output);
+}
+
+TEST(RunProgramTest, OpensTheNameWithTheDefaultExtension) {
+  MemoryFileSystem fs;
+  fs.SetInput("maps.old\\defs.DAT", "[SWITCHES]\n1 A B\n");
+  Outcome outcome = RunWith(&fs, {"maps.old\\defs", "ignored"});
+  EXPECT_EQ(0, outcome.status);
+  EXPECT_EQ("", outcome.output);
+  EXPECT_EQ(40u, fs.Table("switches.lmp").size());
+}
+
+TEST(RunProgramTest, NamesTheExtendedPathWhenItCannotOpen) {
+  struct Case {
+    const char* arg;
+    const char* output;
+  } cases[] = {
+      {"defs", "Cannot open defs.DAT for reading\n"},
+      {"defs.txt", "Cannot open defs.txt for reading\n"},
+      {"", "Cannot open  for reading\n"},
+      {"%d%s", "Cannot open %d%s.DAT for reading\n"},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem fs;
+    Outcome outcome = RunWith(&fs, {c.arg});
+    EXPECT_EQ(1, outcome.status);
+    EXPECT_EQ(c.output, outcome.output);
+    EXPECT_FALSE(fs.HasTable("switches.lmp"));
+  }
+}
+
+TEST(RunProgramTest, NeverTruncatesALongArgument) {
+  std::string name(400, 'n');
+  MemoryFileSystem fs;
+  fs.SetInput(name + ".DAT", "[FLATS]\n1 A B\n");
+  EXPECT_EQ(0, RunWith(&fs, {name.c_str()}).status);
+  EXPECT_EQ(27u, fs.Table("animated.lmp").size());
+}
+
+}  // namespace
+}  // namespace brixnel

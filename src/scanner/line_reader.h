@@ -1,0 +1,55 @@
+#ifndef BRIXNEL_SCANNER_LINE_READER_H_
+#define BRIXNEL_SCANNER_LINE_READER_H_
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+#include "common/io.h"
+
+namespace brixnel {
+
+// Reads a definition file as text, in pieces of at most 255 bytes, the same
+// way on every platform:
+//   - a CR LF pair reads as one LF; a CR not followed by LF is kept;
+//   - a byte 0x1A ends the input as if the file ended there;
+//   - a piece ends after its LF, or after 255 bytes, or at the end of input,
+//     so a longer physical line is read as several pieces.
+// The source is read in large blocks into one buffer that lives as long as
+// the reader; pieces are views into it and no memory is allocated per piece.
+class LineReader {
+ public:
+  // The most bytes one piece holds, its LF included.
+  static constexpr size_t kMaxPiece = 255;
+
+  enum class Result { kPiece, kEnd, kError };
+
+  // Makes a reader over `source` (not owned), starting at its current
+  // position; `block_size` is the size of the reads asked of the source.
+  explicit LineReader(ByteSource* source, size_t block_size = 256 * 1024);
+
+  // Reads the next piece into *text, without its line end; returns kEnd at
+  // the end of input and kError when the source fails. *text stays valid
+  // until the next call.
+  Result Next(std::string_view* text);
+
+ private:
+  // Raw bytes one piece may need to be seen whole: 255 bytes, and the LF of
+  // a CR LF pair whose CR is the 255th.
+  static constexpr size_t kWindow = kMaxPiece + 1;
+
+  // Moves the unread bytes to the front and reads until kWindow bytes are
+  // buffered or the input has ended; returns false on a read error.
+  bool Fill();
+
+  ByteSource* source_;
+  size_t capacity_;
+  std::unique_ptr<char[]> buffer_;
+  const char* pos_;        // first unread byte
+  const char* end_;        // one past the last buffered byte
+  bool exhausted_ = false; // the source, or a 0x1A byte, has ended the input
+};
+
+}  // namespace brixnel
+
+#endif  // BRIXNEL_SCANNER_LINE_READER_H_

@@ -1,0 +1,142 @@
+#include "scanner/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "driver/memory_file_system.h"
+
+namespace brixnel {
+namespace {
+
+// Reads all pieces of `input`, the source handing out reads of `sizes` in
+// turn; "<error>" marks a read error.
+std::vector<std::string> ReadPieces(const std::string& input,
+                                    std::vector<size_t> sizes = {},
+                                    size_t block_size = 256 * 1024) {
+  MemoryFileSystem fs;
+  fs.SetInput("in", input);
+  fs.SetReadSizes(std::move(sizes));
+  auto source = fs.OpenInput("in");
+  LineReader reader(source.get(), block_size);
+  std::vector<std::string> pieces;
+  std::string_view text;
+  for (;;) {
+    LineReader::Result result = reader.Next(&text);
+    if (result == LineReader::Result::kEnd) return pieces;
+    if (result == LineReader::Result::kError) {
+      pieces.push_back("<error>");
+      return pieces;
+    }
+    pieces.emplace_back(text);
+  }
+}
+
+// The reading rules stated plainly, over the whole input at once: cut at
+// 0x1A, CR LF to LF, then pieces of at most 255 bytes that end after an LF.
+std::vector<std::string> ModelPieces(std::string input) {
+  input = input.substr(0, input.find('\x1A'));
+  std::string text;
+  for (size_t i = 0; i < input.size(); ++i) {
+    if (input[i] == '\r' && i + 1 < input.size() && input[i + 1] == '\n') {
+      continue;
+    }
+    text += input[i];
+  }
+  std::vector<std::string> pieces;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t lf = text.find('\n', pos);
+    size_t len = lf == std::string::npos ? text.size() - pos : lf - pos + 1;
+    if (len > 255) len = 255;
+    std::string piece = text.substr(pos, len);
+    if (!piece.empty() && piece.back() == '\n') piece.pop_back();
+    pieces.push_back(piece);
+    pos += len;
+  }
+  return pieces;
+}
+
+const std::vector<std::vector<size_t>> kReadPatterns = {
+    {}, {1}, {2, 3, 5}, {255}, {256}, {257}, {7, 250, 1}};
+
+TEST(LineReaderTest, ReadsTextTheSameWayForEveryReadPattern) {
+  const std::string x254(254, 'x'), x255(255, 'x'), x300(300, 'x');
+  struct Case {
+    std::string input;
+    std::vector<std::string> pieces;
+  } cases[] = {
+      {"", {}},
+      {"a\r\nb\n", {"a", "b"}},
+      {"a\rb\r\r\n", {"a\rb\r"}},
+      {"\r", {"\r"}},
+      {"a\r", {"a\r"}},
+      {"last line", {"last line"}},
+      {"a\n\x1A" "b\n", {"a"}},
+      {"a\r\x1A\n", {"a\r"}},
+      {"\x1A", {}},
+      {"\n\n", {"", ""}},
+      {x300 + "\n1\n", {x255, std::string(45, 'x'), "1"}},
+      {x255 + "\n1\n", {x255, "", "1"}},
+      {x254 + "\n", {x254}},
+      {x254 + "\r\n", {x254}},
+      {x255 + "\r\n", {x255, ""}},
+      {x254 + "\ry\n", {x254 + "\r", "y"}},
+      {std::string(600, 'y'), {std::string(255, 'y'), std::string(255, 'y'),
+                               std::string(90, 'y')}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.pieces, ModelPieces(c.input));
+    for (const auto& sizes : kReadPatterns) {
+      EXPECT_EQ(c.pieces, ReadPieces(c.input, sizes)) << c.input.size();
+      EXPECT_EQ(c.pieces, ReadPieces(c.input, sizes, 1)) << c.input.size();
+    }
+  }
+}
+
+TEST(LineReaderTest, MatchesTheRulesOnRandomInputAtAnyBufferBoundary) {
+  std::mt19937 rng(20261222);
+  const char alphabet[] = {'a', 'a', ' ', '\r', '\r', '\n', '\n', '\x1A', '\0'};
+  for (int round = 0; round < 3000; ++round) {
+    std::string input(rng() % 1500, 'a');
+    // Mostly letters, so that long lines and their pieces occur too.
+    for (char& c : input) {
+      if (rng() % 4 == 0) c = alphabet[rng() % sizeof alphabet];
+    }
+    if (rng() % 2 == 0) {
+      // Keep the 0x1A mark rare, so that most inputs are read to the end.
+      for (char& c : input) {
+        if (c == '\x1A') c = '\n';
+      }
+    }
+    std::vector<size_t> sizes;
+    for (int i = rng() % 4; i > 0; --i) sizes.push_back(1 + rng() % 300);
+    EXPECT_EQ(ModelPieces(input), ReadPieces(input, sizes, 1 + rng() % 600))
+        << "round " << round;
+  }
+}
+
+TEST(LineReaderTest, ReportsAReadErrorAfterThePiecesBeforeIt) {
+  std::string input;
+  for (int i = 0; i < 100; ++i) input += "line\n";
+  MemoryFileSystem fs;
+  fs.SetInput("in", input);
+  fs.FailReadAfter(300);
+  auto source = fs.OpenInput("in");
+  LineReader reader(source.get(), 1);
+  std::string_view text;
+  int pieces = 0;
+  LineReader::Result result;
+  while ((result = reader.Next(&text)) == LineReader::Result::kPiece) {
+    EXPECT_EQ("line", text);
+    ++pieces;
+  }
+  EXPECT_EQ(LineReader::Result::kError, result);
+  EXPECT_GT(pieces, 0);
+  EXPECT_LE(pieces, 60);  // no piece beyond the bytes that were delivered
+}
+
+}  // namespace
+}  // namespace brixnel

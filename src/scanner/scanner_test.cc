@@ -1,0 +1,184 @@
+#include "scanner/scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/test_util.h"
+#include "driver/memory_file_system.h"
+
+namespace brixnel {
+namespace {
+
+const char* KindName(SectionKind kind) {
+  switch (kind) {
+    case SectionKind::None: return "None";
+    case SectionKind::Switches: return "Switches";
+    case SectionKind::Flats: return "Flats";
+    case SectionKind::Textures: return "Textures";
+  }
+  return "?";
+}
+
+// Scans `input` to its end and returns every result, one per line:
+// "3 header Flats", "4 Flats: 8 A B", "end", or the error message.
+std::string Scan(const std::string& input) {
+  MemoryFileSystem fs;
+  fs.SetInput("in.DAT", input);
+  auto source = fs.OpenInput("in.DAT");
+  LineScanner scanner(source.get(), "in.DAT");
+  std::string results;
+  for (;;) {
+    switch (scanner.Next()) {
+      case LineScanner::Result::kEnd:
+        return results + "end";
+      case LineScanner::Result::kHeader:
+        results += std::to_string(scanner.line_number()) + " header " +
+                   KindName(scanner.kind()) + "\n";
+        break;
+      case LineScanner::Result::kDataLine:
+        results += std::to_string(scanner.line_number()) + " " +
+                   KindName(scanner.kind()) + ": " +
+                   std::string(scanner.text()) + "\n";
+        break;
+      case LineScanner::Result::kError:
+        return results + FormatMessage(scanner.error());
+    }
+  }
+}
+
+std::string BadHeaderAt(int line) {
+  return FormatMessage(Error::AtLine(MessageId::kBadSection, line));
+}
+
+TEST(LineScannerTest, ClassifiesLines) {
+  const std::string c254 = "#" + std::string(254, 'c');
+  struct Case {
+    std::string input;
+    std::string results;
+  } cases[] = {
+      {"", "end"},
+      {"# one\n; two\n\n   \n\t\t\n \r\n\r\r\n", "end"},
+      {"  [flats]\n\t8 A B\n  # note\n", "1 header Flats\n2 Flats: 8 A B\nend"},
+      {"[Textures] anything ] here\n1,a,b \t\n",
+       "1 header Textures\n2 Textures: 1,a,b\nend"},
+      {"[SWITCHES]\r\n1 A B\r\n[FLATS]\r\n2 C D\r\n",
+       "1 header Switches\n2 Switches: 1 A B\n3 header Flats\n4 Flats: 2 C D\n"
+       "end"},
+      {"7 before header\n[FLATS]\n", "1 None: 7 before header\n2 header Flats\nend"},
+      {"[FLATS]\n1 a b\n[textures]\n2 c d\n[Flats]\n3 e f\n",
+       "1 header Flats\n2 Flats: 1 a b\n3 header Textures\n4 Textures: 2 c d\n"
+       "5 header Flats\n6 Flats: 3 e f\nend"},
+      // A CR that is not part of a line end stays in the line.
+      {"[FLATS]\n1 A B\r", "1 header Flats\n2 Flats: 1 A B\r\nend"},
+      {"\rabc\n", "end"},
+      // A NUL byte ends the text of its line.
+      {std::string("1 A\0 B\n", 7), "1 None: 1 A\nend"},
+      {std::string("\0abc\n", 5), "end"},
+      {std::string("[FLATS\0]\n", 9),
+       "Unclosed section delimiter in line 1, missing ]\n"},
+      // Pieces of over-long lines count as lines of their own.
+      {c254 + "#\n[FLATS]\n", "3 header Flats\nend"},
+      {c254 + "5 A B\n", "2 None: 5 A B\nend"},
+      {c254 + "[FLATS]\n", "2 header Flats\nend"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.results, Scan(c.input)) << c.input;
+}
+
+TEST(LineScannerTest, ReportsHeaderAndFirstCharacterErrors) {
+  const std::string no_number_2 =
+      "Bad syntax, line 2 does not begin with a number\n";
+  struct Case {
+    std::string input;
+    std::string results;
+  } cases[] = {
+      {"[FLATS\n", "Unclosed section delimiter in line 1, missing ]\n"},
+      {"\n\n  [SWITCHES\n",
+       "Unclosed section delimiter in line 3, missing ]\n"},
+      {"[ FLATS]\n", BadHeaderAt(1)},
+      {"[]\n", BadHeaderAt(1)},
+      {"[LEVELS]\n", BadHeaderAt(1)},
+      {"[SWITCHES]\n1 a b\n[switches]\n",
+       "1 header Switches\n2 Switches: 1 a b\n" + BadHeaderAt(3)},
+      {"x\n", "Bad syntax, line 1 does not begin with a number\n"},
+      {"[FLATS]\n-1 a b\n", "1 header Flats\n" + no_number_2},
+      {"[TEXTURES]\n+1 a b\n", "1 header Textures\n" + no_number_2},
+      {"#" + std::string(254, 'c') + "remark\n", no_number_2},
+      {std::string(300, '1') + "\nx\n",
+       "1 None: " + std::string(255, '1') + "\n2 None: " +
+           std::string(45, '1') +
+           "\nBad syntax, line 3 does not begin with a number\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.results, Scan(c.input)) << c.input;
+}
+
+TEST(LineScannerTest, StartsEachPassAfresh) {
+  MemoryFileSystem fs;
+  fs.SetInput("in", "[SWITCHES]\n1 a b\n[FLATS]\n");
+  for (int pass = 0; pass < 2; ++pass) {
+    auto source = fs.OpenInput("in");
+    LineScanner scanner(source.get(), "in");
+    EXPECT_EQ("", scanner.current_section());
+    EXPECT_EQ(LineScanner::Result::kHeader, scanner.Next());  // no duplicate
+    EXPECT_EQ(1, scanner.line_number());
+    while (scanner.Next() != LineScanner::Result::kEnd) {
+    }
+    EXPECT_EQ("FLATS", scanner.current_section());
+    EXPECT_EQ(3, scanner.line_number());
+  }
+}
+
+TEST(LineScannerTest, ReportsReadErrorsWithThePath) {
+  MemoryFileSystem fs;
+  fs.SetInput("in.DAT", std::string(1000, '\n'));
+  fs.FailReadAfter(500);
+  auto source = fs.OpenInput("in.DAT");
+  LineScanner scanner(source.get(), "in.DAT");
+  ASSERT_EQ(LineScanner::Result::kError, scanner.Next());
+  EXPECT_EQ("Error reading in.DAT\n", FormatMessage(scanner.error()));
+}
+
+// Splits `text` as a data line at line 5: "number|first|second" with the
+// names in hex, or the error message.
+std::string Split(const std::string& text) {
+  MemoryFileSystem fs;
+  fs.SetInput("in", "\n\n\n\n" + text);
+  auto source = fs.OpenInput("in");
+  LineScanner scanner(source.get(), "in");
+  EXPECT_EQ(LineScanner::Result::kDataLine, scanner.Next());
+  DataLine data;
+  Status status = scanner.SplitDataLine(scanner.text(), &data);
+  if (!status.ok()) return FormatMessage(status.error());
+  return std::to_string(data.number) + "|" +
+         ToHex(std::string(data.first.data(), data.first.size())) + "|" +
+         ToHex(std::string(data.second.data(), data.second.size()));
+}
+
+TEST(SplitDataLineTest, SplitsNumberAndNames) {
+  const std::string abc_def =
+      "1|41 42 43 00 00 00 00 00 00|44 45 46 00 00 00 00 00 00";
+  struct Case {
+    std::string text;
+    std::string result;
+  } cases[] = {
+      {"1,ABC,DEF", abc_def},
+      {"1 , ABC , DEF", abc_def},
+      {"1\t\tABC,,DEF  GHI ; remark", abc_def},
+      {"0001x ABC DEF", abc_def},
+      {"12x A B", "12|41 00 00 00 00 00 00 00 00|42 00 00 00 00 00 00 00 00"},
+      {"2147483647 ABCDEFGHIJKL ABCDEFGHI",
+       "2147483647|41 42 43 44 45 46 47 48 49|41 42 43 44 45 46 47 48 49"},
+      {"0 ABCDEFGH B;x",
+       "0|41 42 43 44 45 46 47 48 00|42 3B 78 00 00 00 00 00 00"},
+      {"1 A B\r", "1|41 00 00 00 00 00 00 00 00|42 0D 00 00 00 00 00 00 00"},
+      {"1", "Bad syntax on line 5, missing second token\n"},
+      {"1,,, \t", "Bad syntax on line 5, missing second token\n"},
+      {"1 A", "Bad syntax on line 5, missing third token\n"},
+      {"2147483648 A B", "Bad syntax on line 5, number out of range\n"},
+      {"99999999999999999999999", "Bad syntax on line 5, number out of range\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.result, Split(c.text)) << c.text;
+}
+
+}  // namespace
+}  // namespace brixnel

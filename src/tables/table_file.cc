@@ -1,0 +1,45 @@
+#include "tables/table_file.h"
+
+#include <utility>
+
+namespace brixnel {
+
+TableFile::TableFile(FileSystem* fs, std::string name)
+    : fs_(fs), name_(std::move(name)) {}
+
+Status TableFile::Create() {
+  sink_ = fs_->CreateTable(name_);
+  if (sink_ == nullptr) return Error::About(MessageId::kCannotWrite, name_);
+  if (buffer_ == nullptr) buffer_.reset(new char[kBlockSize]);
+  used_ = 0;
+  return Status::Ok();
+}
+
+Status TableFile::Flush() {
+  bool written = sink_->Write(buffer_.get(), used_);
+  used_ = 0;
+  if (!written) return Error::About(MessageId::kErrorWriting, name_);
+  return Status::Ok();
+}
+
+Status TableFile::Finish(const char* terminator, size_t size) {
+  if (!is_open()) return Status::Ok();
+  Status status = Append(terminator, size);
+  if (!status.ok()) {
+    (void)Close();
+    return status;
+  }
+  return Close();
+}
+
+Status TableFile::Close() {
+  if (sink_ == nullptr) return Status::Ok();
+  bool written = used_ == 0 || sink_->Write(buffer_.get(), used_);
+  used_ = 0;
+  bool closed = sink_->Close();
+  sink_.reset();
+  if (!written || !closed) return Error::About(MessageId::kErrorWriting, name_);
+  return Status::Ok();
+}
+
+}  // namespace brixnel

@@ -1,0 +1,212 @@
+// Whole conversions in memory: both passes, both tables byte for byte.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/test_util.h"
+#include "driver/memory_file_system.h"
+#include "driver/run.h"
+#include "tables/animated_table.h"
+#include "tables/switches_table.h"
+
+namespace brixnel {
+namespace {
+
+const char kSwitches[] = "switches.lmp";
+const char kAnimated[] = "animated.lmp";
+const char kPath[] = "defs.DAT";
+const std::string kSwitchTerminator(20, '\0');
+const std::string kAnimatedTerminator = Hex("FF FF FF FF");
+
+// Record of "1 ABC DEF" in switches.lmp.
+const std::string kSwitchAbcDef =
+    Hex("41 42 43 00 00 00 00 00 00 44 45 46 00 00 00 00 00 00 01 00");
+// Record of "8 ABC DEF" in animated.lmp, without its kind byte.
+const std::string kAnimAbcDef =
+    Hex("41 42 43 00 00 00 00 00 00 44 45 46 00 00 00 00 00 00 08 00 00 00");
+const std::string kFlatAbcDef = Hex("00") + kAnimAbcDef;
+const std::string kTextureAbcDef = Hex("01") + kAnimAbcDef;
+
+// Converts `input` in `fs` and returns the message ("" on success).
+std::string ConvertIn(MemoryFileSystem* fs, const std::string& input) {
+  fs->SetInput(kPath, input);
+  Status status = Convert(kPath, fs);
+  EXPECT_TRUE(fs->AllClosed());
+  return status.ok() ? "" : FormatMessage(status.error());
+}
+
+// Expects both tables to hold exactly these bytes; "-" for a table that must
+// not have been created.
+void ExpectTables(const MemoryFileSystem& fs, const std::string& switches,
+                  const std::string& animated, const std::string& context) {
+  for (auto [name, bytes] :
+       {std::pair{kSwitches, switches}, std::pair{kAnimated, animated}}) {
+    EXPECT_EQ(bytes != "-", fs.HasTable(name)) << context << name;
+    if (bytes != "-") {
+      EXPECT_EQ(ToHex(bytes), ToHex(fs.Table(name))) << context << name;
+    }
+  }
+}
+
+TEST(TablesTest, WritesExactRecords) {
+  struct Case {
+    std::string input;
+    std::string switches;  // "-" when the table must not exist
+    std::string animated;
+  } cases[] = {
+      {"[SWITCHES]\n1 ABC DEF\n[FLATS]\n", kSwitchAbcDef + kSwitchTerminator,
+       kAnimatedTerminator},
+      {"[SWITCHES]\n[FLATS]\n", kSwitchTerminator, kAnimatedTerminator},
+      {"[SWITCHES]\n1,ABC,DEF\n1 , ABC , DEF\n[TEXTURES]\n",
+       kSwitchAbcDef + kSwitchAbcDef + kSwitchTerminator, kAnimatedTerminator},
+      // The table ends with its terminator also when [SWITCHES] ends the file.
+      {"[SWITCHES]\n1 ABC DEF\n", kSwitchAbcDef + kSwitchTerminator, "-"},
+      {"[FLATS]\n8 ABC DEF\n", "-", kFlatAbcDef + kAnimatedTerminator},
+      {"[TEXTURES]\n8 ABC DEF\n", "-", kTextureAbcDef + kAnimatedTerminator},
+      {"[TEXTURES]\n8 ABC DEF\n[FLATS]\n8 ABC DEF\n[textures]\n8,ABC,DEF\n",
+       "-", kTextureAbcDef + kFlatAbcDef + kTextureAbcDef + kAnimatedTerminator},
+      {"[FLATS]\n8 ABC DEF\n[SWITCHES]\n1 ABC DEF\n",
+       kSwitchAbcDef + kSwitchTerminator, kFlatAbcDef + kAnimatedTerminator},
+      {"[SWITCHES]\n65535 A B\n65536 A B\n2147483647 A B\n",
+       Hex("41 00 00 00 00 00 00 00 00 42 00 00 00 00 00 00 00 00 FF FF"
+           "41 00 00 00 00 00 00 00 00 42 00 00 00 00 00 00 00 00 00 00"
+           "41 00 00 00 00 00 00 00 00 42 00 00 00 00 00 00 00 00 FF FF") +
+           kSwitchTerminator,
+       "-"},
+      {"[FLATS]\n65536 A B\n2147483647 ABCDEFGHIJKL B\n", "-",
+       Hex("00 41 00 00 00 00 00 00 00 00 42 00 00 00 00 00 00 00 00"
+           "00 00 01 00"
+           "00 41 42 43 44 45 46 47 48 49 42 00 00 00 00 00 00 00 00"
+           "FF FF FF 7F") +
+           kAnimatedTerminator},
+      // Data lines outside the table's sections are passed over unsplit.
+      {"3\n[SWITCHES]\n1 ABC DEF\n[FLATS]\n2\n", "", ""},
+      {"# nothing but remarks\n\n", "-", "-"},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem fs;
+    std::string message = ConvertIn(&fs, c.input);
+    if (c.switches.empty()) {
+      // The [FLATS] line "2" is reported by the second pass, after the
+      // switches table is complete.
+      EXPECT_EQ("Bad syntax on line 5, missing second token\n", message);
+      EXPECT_EQ(kSwitchAbcDef + kSwitchTerminator, fs.Table(kSwitches));
+      EXPECT_EQ("", fs.Table(kAnimated));
+      EXPECT_TRUE(fs.HasTable(kAnimated));
+      continue;
+    }
+    EXPECT_EQ("", message) << c.input;
+    ExpectTables(fs, c.switches, c.animated, c.input);
+  }
+}
+
+TEST(TablesTest, OneLineOfEachSectionGivesFortyAndFiftyBytes) {
+  MemoryFileSystem fs;
+  EXPECT_EQ("", ConvertIn(&fs, "[SWITCHES]\n1 A B\n[FLATS]\n2 C D\n"
+                               "[TEXTURES]\n3 E F\n"));
+  EXPECT_EQ(40u, fs.Table(kSwitches).size());
+  EXPECT_EQ(50u, fs.Table(kAnimated).size());
+}
+
+TEST(TablesTest, FailingLineLeavesTheRecordsBeforeIt) {
+  struct Case {
+    std::string input;
+    std::string message;
+    std::string switches;  // "-" when the table must not exist
+    std::string animated;
+  } cases[] = {
+      {"[SWITCHES]\n1 ABC DEF\n1 ABC\n1 ABC DEF\n[FLATS]\n8 ABC DEF\n",
+       "Bad syntax on line 3, missing third token\n", kSwitchAbcDef, "-"},
+      {"[SWITCHES]\n1 ABC DEF\n1\n", "Bad syntax on line 3, missing second token\n",
+       kSwitchAbcDef, "-"},
+      {"[SWITCHES]\n1 ABC DEF\n2147483648\n",
+       "Bad syntax on line 3, number out of range\n", kSwitchAbcDef, "-"},
+      {"[SWITCHES]\n1 ABC DEF\n[FLATS]\n8 ABC DEF\n[TEXTURES]\n\n8 ABC\n",
+       "Bad syntax on line 7, missing third token\n",
+       kSwitchAbcDef + kSwitchTerminator, kFlatAbcDef},
+      {"[SWITCHES]\n1 ABC DEF\n[TEXTURES]\n8 ABC DEF\n4294967304 ABC DEF\n",
+       "Bad syntax on line 5, number out of range\n",
+       kSwitchAbcDef + kSwitchTerminator, kTextureAbcDef},
+      // Header and first-character errors stop the first pass, for the
+      // whole file.
+      {"[SWITCHES]\n1 ABC DEF\n[FLATS]\n8 ABC DEF\n[TEXTURES]\nx\n",
+       "Bad syntax, line 6 does not begin with a number\n", kSwitchAbcDef, "-"},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem fs;
+    EXPECT_EQ(c.message, ConvertIn(&fs, c.input));
+    ExpectTables(fs, c.switches, c.animated, c.input);
+  }
+}
+
+// Many records, so that the tables are written in several blocks.
+std::string LargeInput() {
+  std::string input = "[SWITCHES]\n";
+  for (int i = 0; i < 5000; ++i) input += "1 ABC DEF\n";
+  input += "[FLATS]\n";
+  for (int i = 0; i < 5000; ++i) input += "8 ABC DEF\n";
+  return input;
+}
+
+TEST(TablesTest, ReportsTablesThatCannotBeWritten) {
+  for (const char* table : {kSwitches, kAnimated}) {
+    for (bool large : {false, true}) {
+      SCOPED_TRACE(table);
+      std::string input =
+          large ? LargeInput() : "[SWITCHES]\n1 A B\n[FLATS]\n8 A B\n";
+      {
+        MemoryFileSystem fs;
+        fs.FailCreate(table);
+        EXPECT_EQ(std::string("Cannot open ") + table + " for writing\n",
+                  ConvertIn(&fs, input));
+      }
+      std::vector<size_t> limits = {0, 23};
+      if (large) limits.push_back(70000);  // a failure after whole blocks
+      for (size_t limit : limits) {
+        MemoryFileSystem fs;
+        fs.FailWriteAfter(table, limit);
+        EXPECT_EQ(std::string("Error writing ") + table + "\n",
+                  ConvertIn(&fs, input));
+        EXPECT_LE(fs.Table(table).size(), limit);
+      }
+      {
+        MemoryFileSystem fs;
+        fs.FailClose(table);
+        EXPECT_EQ(std::string("Error writing ") + table + "\n",
+                  ConvertIn(&fs, input));
+      }
+    }
+  }
+}
+
+TEST(TablesTest, SecondOpenFailureIsReportedAfterACompleteSwitchesTable) {
+  MemoryFileSystem fs;
+  fs.FailOpenAfter(kPath, 1);
+  EXPECT_EQ("Cannot open defs.DAT for reading\n",
+            ConvertIn(&fs, "[SWITCHES]\n1 ABC DEF\n[FLATS]\n8 ABC DEF\n"));
+  EXPECT_EQ(kSwitchAbcDef + kSwitchTerminator, fs.Table(kSwitches));
+  EXPECT_FALSE(fs.HasTable(kAnimated));
+}
+
+TEST(TablesTest, ReadErrorIsReportedWithThePath) {
+  MemoryFileSystem fs;
+  fs.FailReadAfter(30000);
+  EXPECT_EQ("Error reading defs.DAT\n", ConvertIn(&fs, LargeInput()));
+  EXPECT_FALSE(fs.HasTable(kAnimated));
+}
+
+TEST(TablesTest, OutcomeDoesNotDependOnHowTheInputArrives) {
+  std::string input = LargeInput() + "[TEXTURES]\r\n5,A,B\r\n6 C\r\n";
+  MemoryFileSystem whole;
+  std::string message = ConvertIn(&whole, input);
+  EXPECT_EQ("Bad syntax on line 10005, missing third token\n", message);
+  MemoryFileSystem trickle;
+  trickle.SetReadSizes({1, 2, 3, 255, 256, 257});
+  EXPECT_EQ(message, ConvertIn(&trickle, input));
+  EXPECT_EQ(whole.Table(kSwitches), trickle.Table(kSwitches));
+  EXPECT_EQ(whole.Table(kAnimated), trickle.Table(kAnimated));
+}
+
+}  // namespace
+}  // namespace brixnel
