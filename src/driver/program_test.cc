@@ -53,12 +53,14 @@ class ProgramTest : public ::testing::Test {
 
   fs::path dir() const { return root_ / "work"; }
 
-  // Runs the program in dir() with the command-line text `args`.
-  RunResult RunProgram(const std::string& args) {
+  // Runs the program in dir() with the command-line text `args`, after the
+  // shell command `before` (if any) has run there.
+  RunResult RunProgram(const std::string& args, const std::string& before = "") {
     fs::path out = root_ / "stdout", err = root_ / "stderr";
-    std::string command = "cd \"" + dir().string() + "\" && \"" BRIXNEL_EXE
-                          "\" " + args + " >\"" + out.string() + "\" 2>\"" +
-                          err.string() + "\"";
+    std::string command = "cd \"" + dir().string() + "\" && " +
+                          (before.empty() ? "" : before + " && ") +
+                          "\"" BRIXNEL_EXE "\" " + args + " >\"" +
+                          out.string() + "\" 2>\"" + err.string() + "\"";
 #ifdef _WIN32
     command = "cd /d" + command.substr(2);
     command = "\"" + command + "\"";  // cmd strips one pair of quotes
@@ -184,6 +186,15 @@ TEST_F(ProgramTest, ReportsTablesWhoseWritesFail) {
     EXPECT_EQ("", run.err);
   }
   EXPECT_EQ(40u, Table("switches.lmp").size());
+}
+
+TEST_F(ProgramTest, ReportsACurrentDirectoryRemovedUnderTheRun) {
+  WriteFile(root_ / "defs.DAT", "[SWITCHES]\n1 A B\n");
+  RunResult run = RunProgram("\"" + (root_ / "defs").string() + "\"",
+                             "rmdir \"" + dir().string() + "\"");
+  EXPECT_EQ(1, run.status);
+  EXPECT_EQ("Cannot open switches.lmp for writing\n", run.out);
+  EXPECT_EQ("", run.err);
 }
 #endif
 

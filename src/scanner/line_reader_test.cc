@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/memory_file_system.h"
+#include "reference_model.h"
 
 namespace brixnel {
 namespace {
@@ -32,31 +33,6 @@ std::vector<std::string> ReadPieces(const std::string& input,
     }
     pieces.emplace_back(text);
   }
-}
-
-// The reading rules stated plainly, over the whole input at once: cut at
-// 0x1A, CR LF to LF, then pieces of at most 255 bytes that end after an LF.
-std::vector<std::string> ModelPieces(std::string input) {
-  input = input.substr(0, input.find('\x1A'));
-  std::string text;
-  for (size_t i = 0; i < input.size(); ++i) {
-    if (input[i] == '\r' && i + 1 < input.size() && input[i + 1] == '\n') {
-      continue;
-    }
-    text += input[i];
-  }
-  std::vector<std::string> pieces;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t lf = text.find('\n', pos);
-    size_t len = lf == std::string::npos ? text.size() - pos : lf - pos + 1;
-    if (len > 255) len = 255;
-    std::string piece = text.substr(pos, len);
-    if (!piece.empty() && piece.back() == '\n') piece.pop_back();
-    pieces.push_back(piece);
-    pos += len;
-  }
-  return pieces;
 }
 
 const std::vector<std::vector<size_t>> kReadPatterns = {
@@ -88,7 +64,7 @@ TEST(LineReaderTest, ReadsTextTheSameWayForEveryReadPattern) {
                                std::string(90, 'y')}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.pieces, ModelPieces(c.input));
+    EXPECT_EQ(c.pieces, ReferencePieces(c.input));
     for (const auto& sizes : kReadPatterns) {
       EXPECT_EQ(c.pieces, ReadPieces(c.input, sizes)) << c.input.size();
       EXPECT_EQ(c.pieces, ReadPieces(c.input, sizes, 1)) << c.input.size();
@@ -113,7 +89,7 @@ TEST(LineReaderTest, MatchesTheRulesOnRandomInputAtAnyBufferBoundary) {
     }
     std::vector<size_t> sizes;
     for (int i = rng() % 4; i > 0; --i) sizes.push_back(1 + rng() % 300);
-    EXPECT_EQ(ModelPieces(input), ReadPieces(input, sizes, 1 + rng() % 600))
+    EXPECT_EQ(ReferencePieces(input), ReadPieces(input, sizes, 1 + rng() % 600))
         << "round " << round;
   }
 }

@@ -208,5 +208,42 @@ TEST(TablesTest, OutcomeDoesNotDependOnHowTheInputArrives) {
   EXPECT_EQ(whole.Table(kAnimated), trickle.Table(kAnimated));
 }
 
+TEST(TablesTest, HostileInputEndsInOneClearOutcome) {
+  std::string garbage = "\x89PNG\r\n\x1A\n";
+  for (int i = 0; i < 4096; ++i) garbage += static_cast<char>(i * 7919 % 251);
+  struct Case {
+    std::string input;
+    std::string message;
+    std::string switches;  // "-" when the table must not exist
+    std::string animated;
+  } cases[] = {
+      {"", "", "-", "-"},
+      {"\x1A", "", "-", "-"},
+      {std::string(1000, '\x1A'), "", "-", "-"},
+      {std::string(5000, '\r'), "", "-", "-"},
+      {garbage, "Bad syntax, line 1 does not begin with a number\n", "-", "-"},
+      {std::string("\0\0\0\n\0[FLATS]\n", 12), "", "-", "-"},
+      {std::string("[FLATS]\n8 ABC\0 DEF\n", 20),
+       "Bad syntax on line 2, missing third token\n", "-", ""},
+      // Names are bytes: invalid UTF-8 passes through unchanged.
+      {"[FLATS]\n8 \xC3\x28\xFF \xFE\xFE\xFE\xFE\xFE\xFE\xFE\xFE\xFE\xFE\n", "",
+       "-",
+       Hex("00 C3 28 FF 00 00 00 00 00 00 FE FE FE FE FE FE FE FE FE"
+           "08 00 00 00 FF FF FF FF")},
+      // A line of several megabytes is read as pieces of 255 bytes.
+      {"[FLATS]\n" + std::string(5 << 20, 'A') + "\n",
+       "Bad syntax, line 2 does not begin with a number\n", "-", "-"},
+      {std::string(5 << 20, '1') + "\n[FLATS]\n", "", "-",
+       kAnimatedTerminator},
+      {"[SWITCHES]\n" + std::string(5 << 20, '1'),
+       "Bad syntax on line 2, number out of range\n", "", "-"},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem fs;
+    EXPECT_EQ(c.message, ConvertIn(&fs, c.input)) << c.input.substr(0, 40);
+    ExpectTables(fs, c.switches, c.animated, c.input.substr(0, 40));
+  }
+}
+
 }  // namespace
 }  // namespace brixnel

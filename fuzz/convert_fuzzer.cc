@@ -1,0 +1,127 @@
+// libFuzzer target: arbitrary bytes as a definition file, converted in
+// memory, with the outcome checked against invariants and against the plain
+// statement of the rules.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/error.h"
+#include "driver/memory_file_system.h"
+#include "driver/run.h"
+#include "reference_model.h"
+
+namespace brixnel {
+namespace {
+
+struct Result {
+  std::string message;
+  bool has_switches;
+  bool has_animated;
+  std::string switches;
+  std::string animated;
+};
+
+Result ConvertBytes(const std::string& input, std::vector<size_t> read_sizes) {
+  MemoryFileSystem fs;
+  fs.SetInput("defs.DAT", input);
+  fs.SetReadSizes(std::move(read_sizes));
+  Status status = Convert("defs.DAT", &fs);
+  if (!fs.AllClosed()) {
+    std::fprintf(stderr, "a table was left open\n");
+    std::abort();
+  }
+  return {status.ok() ? "" : FormatMessage(status.error()),
+          fs.HasTable("switches.lmp"), fs.HasTable("animated.lmp"),
+          fs.Table("switches.lmp"), fs.Table("animated.lmp")};
+}
+
+void Check(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+  }
+}
+
+// Returns true if `message` is a line message of the program whose line
+// number lies in [1, pieces].
+bool IsLineMessage(const std::string& message, size_t pieces) {
+  static const MessageId kLineMessages[] = {
+      MessageId::kUnclosedSection, MessageId::kBadSection,
+      MessageId::kNoNumber,        MessageId::kMissingSecond,
+      MessageId::kMissingThird,    MessageId::kNumberRange};
+  for (MessageId id : kLineMessages) {
+    std::string templ = MessageTemplate(id);
+    size_t at = templ.find("%d");
+    std::string head = templ.substr(0, at), tail = templ.substr(at + 2);
+    if (message.size() <= head.size() + tail.size() ||
+        message.compare(0, head.size(), head) != 0 ||
+        message.compare(message.size() - tail.size(), tail.size(), tail) != 0) {
+      continue;
+    }
+    std::string digits = message.substr(
+        head.size(), message.size() - head.size() - tail.size());
+    if (digits.size() > 19 || digits[0] == '0' ||
+        digits.find_first_not_of("0123456789") != std::string::npos) {
+      return false;
+    }
+    unsigned long long line = std::stoull(digits);
+    return line >= 1 && line <= pieces;
+  }
+  return false;
+}
+
+}  // namespace
+}  // namespace brixnel
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace brixnel;
+  const std::string input(reinterpret_cast<const char*>(data), size);
+
+  // Small read sizes drawn from the input itself, so that a finding
+  // reproduces from its file alone.
+  uint64_t hash = 1469598103934665603ULL;
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 1099511628211ULL;
+  std::vector<size_t> sizes;
+  for (int i = 0; i < 6; ++i, hash >>= 9) sizes.push_back(1 + hash % 300);
+
+  const Result whole = ConvertBytes(input, {});
+  const Result trickle = ConvertBytes(input, sizes);
+  Check(whole.message == trickle.message, "message depends on read sizes");
+  Check(whole.has_switches == trickle.has_switches &&
+            whole.switches == trickle.switches,
+        "switches.lmp depends on read sizes");
+  Check(whole.has_animated == trickle.has_animated &&
+            whole.animated == trickle.animated,
+        "animated.lmp depends on read sizes");
+
+  if (whole.message.empty()) {
+    Check(!whole.has_switches || (whole.switches.size() >= 20 &&
+                                  whole.switches.size() % 20 == 0 &&
+                                  whole.switches.compare(
+                                      whole.switches.size() - 20, 20,
+                                      std::string(20, '\0')) == 0),
+          "switches.lmp is not records and its terminator");
+    Check(!whole.has_animated || (whole.animated.size() >= 4 &&
+                                  (whole.animated.size() - 4) % 23 == 0 &&
+                                  whole.animated.compare(
+                                      whole.animated.size() - 4, 4,
+                                      "\xFF\xFF\xFF\xFF") == 0),
+          "animated.lmp is not records and its terminator");
+  } else {
+    Check(IsLineMessage(whole.message, ReferencePieces(input).size()),
+          "failure message is not a line message within the input");
+  }
+
+  const ReferenceOutcome expected = ReferenceConvert(input);
+  Check(expected.message == whole.message, "message differs from the rules");
+  Check(expected.has_switches == whole.has_switches &&
+            expected.switches == whole.switches,
+        "switches.lmp differs from the rules");
+  Check(expected.has_animated == whole.has_animated &&
+            expected.animated == whole.animated,
+        "animated.lmp differs from the rules");
+  return 0;
+}

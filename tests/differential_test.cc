@@ -1,0 +1,44 @@
+// Whole conversions of many generated definition files, compared with the
+// plain statement of the rules in reference_model.cc.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/test_util.h"
+#include "definition_generator.h"
+#include "driver/memory_file_system.h"
+#include "driver/run.h"
+#include "reference_model.h"
+
+namespace brixnel {
+namespace {
+
+TEST(DifferentialTest, GeneratedFilesConvertAsTheRulesSay) {
+  DefinitionGenerator generator(20261222);
+  int failures = 0, successes = 0;
+  for (int round = 0; round < 4000 && !HasFailure(); ++round) {
+    std::string input = generator.Next(round % 10 == 0 ? 400 : 40);
+    ReferenceOutcome expected = ReferenceConvert(input);
+
+    MemoryFileSystem fs;
+    fs.SetInput("defs.DAT", input);
+    fs.SetReadSizes({1 + static_cast<size_t>(round % 300), 7, 256});
+    Status status = Convert("defs.DAT", &fs);
+    std::string message = status.ok() ? "" : FormatMessage(status.error());
+    (status.ok() ? successes : failures)++;
+
+    SCOPED_TRACE("round " + std::to_string(round) + ":\n" + input);
+    EXPECT_EQ(expected.message, message);
+    EXPECT_EQ(expected.has_switches, fs.HasTable("switches.lmp"));
+    EXPECT_EQ(expected.has_animated, fs.HasTable("animated.lmp"));
+    EXPECT_EQ(ToHex(expected.switches), ToHex(fs.Table("switches.lmp")));
+    EXPECT_EQ(ToHex(expected.animated), ToHex(fs.Table("animated.lmp")));
+  }
+  // The generator must reach both outcomes often for the comparison to mean
+  // anything.
+  EXPECT_GT(successes, 400);
+  EXPECT_GT(failures, 400);
+}
+
+}  // namespace
+}  // namespace brixnel
