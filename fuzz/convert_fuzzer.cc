@@ -16,15 +16,16 @@
 namespace brixnel {
 namespace {
 
-struct Result {
-  std::string message;
-  bool has_switches;
-  bool has_animated;
-  std::string switches;
-  std::string animated;
-};
+void Check(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+  }
+}
 
-Result ConvertBytes(const std::string& input, std::vector<size_t> read_sizes) {
+// Converts `input` in memory, the source handing out reads of `read_sizes`.
+ReferenceOutcome ConvertBytes(const std::string& input,
+                              std::vector<size_t> read_sizes) {
   MemoryFileSystem fs;
   fs.SetInput("defs.DAT", input);
   fs.SetReadSizes(std::move(read_sizes));
@@ -38,11 +39,12 @@ Result ConvertBytes(const std::string& input, std::vector<size_t> read_sizes) {
           fs.Table("switches.lmp"), fs.Table("animated.lmp")};
 }
 
-void Check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
+// Checks that two outcomes agree in message and both tables.
+void CheckSame(const ReferenceOutcome& a, const ReferenceOutcome& b,
+               const char* what) {
+  Check(a.message == b.message, what);
+  Check(a.has_switches == b.has_switches && a.switches == b.switches, what);
+  Check(a.has_animated == b.has_animated && a.animated == b.animated, what);
 }
 
 // Returns true if `message` is a line message of the program whose line
@@ -61,8 +63,8 @@ bool IsLineMessage(const std::string& message, size_t pieces) {
         message.compare(message.size() - tail.size(), tail.size(), tail) != 0) {
       continue;
     }
-    std::string digits = message.substr(
-        head.size(), message.size() - head.size() - tail.size());
+    std::string digits =
+        message.substr(head.size(), message.size() - head.size() - tail.size());
     if (digits.size() > 19 || digits[0] == '0' ||
         digits.find_first_not_of("0123456789") != std::string::npos) {
       return false;
@@ -87,27 +89,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<size_t> sizes;
   for (int i = 0; i < 6; ++i, hash >>= 9) sizes.push_back(1 + hash % 300);
 
-  const Result whole = ConvertBytes(input, {});
-  const Result trickle = ConvertBytes(input, sizes);
-  Check(whole.message == trickle.message, "message depends on read sizes");
-  Check(whole.has_switches == trickle.has_switches &&
-            whole.switches == trickle.switches,
-        "switches.lmp depends on read sizes");
-  Check(whole.has_animated == trickle.has_animated &&
-            whole.animated == trickle.animated,
-        "animated.lmp depends on read sizes");
+  const ReferenceOutcome whole = ConvertBytes(input, {});
+  CheckSame(whole, ConvertBytes(input, sizes),
+            "outcome depends on how the input is cut into reads");
 
   if (whole.message.empty()) {
-    Check(!whole.has_switches || (whole.switches.size() >= 20 &&
-                                  whole.switches.size() % 20 == 0 &&
-                                  whole.switches.compare(
-                                      whole.switches.size() - 20, 20,
+    Check(!whole.has_switches ||
+              (whole.switches.size() >= 20 && whole.switches.size() % 20 == 0 &&
+               whole.switches.compare(whole.switches.size() - 20, 20,
                                       std::string(20, '\0')) == 0),
           "switches.lmp is not records and its terminator");
-    Check(!whole.has_animated || (whole.animated.size() >= 4 &&
-                                  (whole.animated.size() - 4) % 23 == 0 &&
-                                  whole.animated.compare(
-                                      whole.animated.size() - 4, 4,
+    Check(!whole.has_animated ||
+              (whole.animated.size() >= 4 &&
+               (whole.animated.size() - 4) % 23 == 0 &&
+               whole.animated.compare(whole.animated.size() - 4, 4,
                                       "\xFF\xFF\xFF\xFF") == 0),
           "animated.lmp is not records and its terminator");
   } else {
@@ -115,13 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "failure message is not a line message within the input");
   }
 
-  const ReferenceOutcome expected = ReferenceConvert(input);
-  Check(expected.message == whole.message, "message differs from the rules");
-  Check(expected.has_switches == whole.has_switches &&
-            expected.switches == whole.switches,
-        "switches.lmp differs from the rules");
-  Check(expected.has_animated == whole.has_animated &&
-            expected.animated == whole.animated,
-        "animated.lmp differs from the rules");
+  CheckSame(ReferenceConvert(input), whole, "outcome differs from the rules");
   return 0;
 }

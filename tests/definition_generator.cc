@@ -46,13 +46,16 @@ std::string DefinitionGenerator::Line() {
       break;
     case 3:
       if (OneIn(4)) {
-        line += Pick({"x 1 2", "-1 A B", "+1 A B", "A", "\xEF\xBB\xBF" "1 A B"});
+        line += Pick({"x 1 2", "-1 A B", "+1 A B", "A",
+                      "\xEF\xBB\xBF"
+                      "1 A B"});
         break;
       }
       [[fallthrough]];
     default: {
       line += Number();
-      int tokens = OneIn(10) ? static_cast<int>(rng_() % 3) : 2 + (OneIn(6) ? 1 : 0);
+      int tokens =
+          OneIn(10) ? static_cast<int>(rng_() % 3) : 2 + (OneIn(6) ? 1 : 0);
       for (int i = 0; i < tokens; ++i) line += Delimiter() + Name();
       if (OneIn(6)) line += Pick({" ; remark", " #x", "  ", "\t", ","});
       break;

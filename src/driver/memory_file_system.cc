@@ -37,7 +37,9 @@ class MemoryFileSystem::Source : public ByteSource {
 class MemoryFileSystem::Sink : public ByteSink {
  public:
   Sink(std::string* bytes, size_t limit, bool bad_close, int* open_sinks)
-      : bytes_(bytes), limit_(limit), bad_close_(bad_close),
+      : bytes_(bytes),
+        limit_(limit),
+        bad_close_(bad_close),
         open_sinks_(open_sinks) {
     ++*open_sinks_;
   }

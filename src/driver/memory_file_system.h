@@ -20,7 +20,9 @@ class MemoryFileSystem : public FileSystem {
   // Makes `bytes` the content of the input `path`.
   void SetInput(const std::string& path, std::string bytes);
   // Makes reads return at most these sizes in turn, cycling (none: whole).
-  void SetReadSizes(std::vector<size_t> sizes) { read_sizes_ = std::move(sizes); }
+  void SetReadSizes(std::vector<size_t> sizes) {
+    read_sizes_ = std::move(sizes);
+  }
   // Makes every open of `path` after the first `opens` fail.
   void FailOpenAfter(const std::string& path, int opens);
   // Makes reads of inputs fail once `bytes` bytes have been delivered.

@@ -55,7 +55,8 @@ class ProgramTest : public ::testing::Test {
 
   // Runs the program in dir() with the command-line text `args`, after the
   // shell command `before` (if any) has run there.
-  RunResult RunProgram(const std::string& args, const std::string& before = "") {
+  RunResult RunProgram(const std::string& args,
+                       const std::string& before = "") {
     fs::path out = root_ / "stdout", err = root_ / "stderr";
     std::string command = "cd \"" + dir().string() + "\" && " +
                           (before.empty() ? "" : before + " && ") +
@@ -97,7 +98,8 @@ TEST_F(ProgramTest, WithoutArgumentPrintsUsage) {
 TEST_F(ProgramTest, WritesBothTables) {
   WriteFile(dir() / "defs.DAT",
             "; switches first\r\n[SWITCHES]\r\n1 ABC DEF\r\n\r\n"
-            "[FLATS]\r\n8,ABC,DEF ; remark\r\n\x1A" "garbage");
+            "[FLATS]\r\n8,ABC,DEF ; remark\r\n\x1A"
+            "garbage");
   RunResult run = RunProgram("defs");
   EXPECT_EQ(0, run.status);
   EXPECT_EQ("", run.out);

@@ -50,8 +50,7 @@ LineReader::Result LineReader::Next(std::string_view* text) {
 
   const char* start = pos_;
   size_t limit = std::min(avail, kWindow);
-  const char* lf =
-      static_cast<const char*>(std::memchr(start, '\n', limit));
+  const char* lf = static_cast<const char*>(std::memchr(start, '\n', limit));
   if (lf != nullptr) {
     size_t n = static_cast<size_t>(lf - start);  // bytes before the LF
     if (n > 0 && lf[-1] == '\r') {

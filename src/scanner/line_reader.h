@@ -45,9 +45,9 @@ class LineReader {
   ByteSource* source_;
   size_t capacity_;
   std::unique_ptr<char[]> buffer_;
-  const char* pos_;        // first unread byte
-  const char* end_;        // one past the last buffered byte
-  bool exhausted_ = false; // the source, or a 0x1A byte, has ended the input
+  const char* pos_;         // first unread byte
+  const char* end_;         // one past the last buffered byte
+  bool exhausted_ = false;  // the source, or a 0x1A byte, has ended the input
 };
 
 }  // namespace brixnel

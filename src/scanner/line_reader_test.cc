@@ -50,7 +50,9 @@ TEST(LineReaderTest, ReadsTextTheSameWayForEveryReadPattern) {
       {"\r", {"\r"}},
       {"a\r", {"a\r"}},
       {"last line", {"last line"}},
-      {"a\n\x1A" "b\n", {"a"}},
+      {"a\n\x1A"
+       "b\n",
+       {"a"}},
       {"a\r\x1A\n", {"a\r"}},
       {"\x1A", {}},
       {"\n\n", {"", ""}},
@@ -60,8 +62,8 @@ TEST(LineReaderTest, ReadsTextTheSameWayForEveryReadPattern) {
       {x254 + "\r\n", {x254}},
       {x255 + "\r\n", {x255, ""}},
       {x254 + "\ry\n", {x254 + "\r", "y"}},
-      {std::string(600, 'y'), {std::string(255, 'y'), std::string(255, 'y'),
-                               std::string(90, 'y')}},
+      {std::string(600, 'y'),
+       {std::string(255, 'y'), std::string(255, 'y'), std::string(90, 'y')}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.pieces, ReferencePieces(c.input));

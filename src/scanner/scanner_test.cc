@@ -12,10 +12,14 @@ namespace {
 
 const char* KindName(SectionKind kind) {
   switch (kind) {
-    case SectionKind::None: return "None";
-    case SectionKind::Switches: return "Switches";
-    case SectionKind::Flats: return "Flats";
-    case SectionKind::Textures: return "Textures";
+    case SectionKind::None:
+      return "None";
+    case SectionKind::Switches:
+      return "Switches";
+    case SectionKind::Flats:
+      return "Flats";
+    case SectionKind::Textures:
+      return "Textures";
   }
   return "?";
 }
@@ -65,7 +69,8 @@ TEST(LineScannerTest, ClassifiesLines) {
       {"[SWITCHES]\r\n1 A B\r\n[FLATS]\r\n2 C D\r\n",
        "1 header Switches\n2 Switches: 1 A B\n3 header Flats\n4 Flats: 2 C D\n"
        "end"},
-      {"7 before header\n[FLATS]\n", "1 None: 7 before header\n2 header Flats\nend"},
+      {"7 before header\n[FLATS]\n",
+       "1 None: 7 before header\n2 header Flats\nend"},
       {"[FLATS]\n1 a b\n[textures]\n2 c d\n[Flats]\n3 e f\n",
        "1 header Flats\n2 Flats: 1 a b\n3 header Textures\n4 Textures: 2 c d\n"
        "5 header Flats\n6 Flats: 3 e f\nend"},
@@ -105,8 +110,8 @@ TEST(LineScannerTest, ReportsHeaderAndFirstCharacterErrors) {
       {"[TEXTURES]\n+1 a b\n", "1 header Textures\n" + no_number_2},
       {"#" + std::string(254, 'c') + "remark\n", no_number_2},
       {std::string(300, '1') + "\nx\n",
-       "1 None: " + std::string(255, '1') + "\n2 None: " +
-           std::string(45, '1') +
+       "1 None: " + std::string(255, '1') +
+           "\n2 None: " + std::string(45, '1') +
            "\nBad syntax, line 3 does not begin with a number\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.results, Scan(c.input)) << c.input;
@@ -175,7 +180,8 @@ TEST(SplitDataLineTest, SplitsNumberAndNames) {
       {"1,,, \t", "Bad syntax on line 5, missing second token\n"},
       {"1 A", "Bad syntax on line 5, missing third token\n"},
       {"2147483648 A B", "Bad syntax on line 5, number out of range\n"},
-      {"99999999999999999999999", "Bad syntax on line 5, number out of range\n"},
+      {"99999999999999999999999",
+       "Bad syntax on line 5, number out of range\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.result, Split(c.text)) << c.text;
 }

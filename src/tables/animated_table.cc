@@ -19,12 +19,10 @@ Status AnimatedTableWriter::OnHeader(SectionKind kind) {
   return table_.Create();
 }
 
-Status AnimatedTableWriter::OnDataLine(SectionKind kind,
-                                       const DataLine& data) {
+Status AnimatedTableWriter::OnDataLine(SectionKind kind, const DataLine& data) {
   char record[kAnimatedRecordSize];
-  record[kAnimatedKindOffset] = kind == SectionKind::Textures
-                                    ? kAnimatedKindTexture
-                                    : kAnimatedKindFlat;
+  record[kAnimatedKindOffset] =
+      kind == SectionKind::Textures ? kAnimatedKindTexture : kAnimatedKindFlat;
   std::memcpy(record + kAnimatedFirstNameOffset, data.first.data(),
               kNameFieldSize);
   std::memcpy(record + kAnimatedSecondNameOffset, data.second.data(),
@@ -37,8 +35,8 @@ Status AnimatedTableWriter::OnDataLine(SectionKind kind,
 Status AnimatedTableWriter::Finish() {
   // Every table that was started ends with its terminator, also when the
   // file's last section is [SWITCHES].
-  static constexpr char kTerminator[kAnimatedTerminatorSize] = {
-      '\xFF', '\xFF', '\xFF', '\xFF'};
+  static constexpr char kTerminator[kAnimatedTerminatorSize] = {'\xFF', '\xFF',
+                                                                '\xFF', '\xFF'};
   return table_.Finish(kTerminator, sizeof kTerminator);
 }
 

@@ -31,7 +31,9 @@ class SwitchTableWriter {
   explicit SwitchTableWriter(FileSystem* fs);
 
   // Returns true for the one section kind this table is made from.
-  static bool Handles(SectionKind kind) { return kind == SectionKind::Switches; }
+  static bool Handles(SectionKind kind) {
+    return kind == SectionKind::Switches;
+  }
   // Creates the table at the [SWITCHES] header.
   Status OnHeader(SectionKind kind);
   // Appends the switch record of `data`.

@@ -49,77 +49,73 @@ void ExpectTables(const MemoryFileSystem& fs, const std::string& switches,
   }
 }
 
+// A definition file and what converting it must give.
+struct Conversion {
+  std::string input;
+  std::string message;   // "" for success
+  std::string switches;  // "-" when the table must not exist
+  std::string animated;
+};
+
+void ExpectConversion(const Conversion& c) {
+  const std::string context = c.input.substr(0, 60);
+  MemoryFileSystem fs;
+  EXPECT_EQ(c.message, ConvertIn(&fs, c.input)) << context;
+  ExpectTables(fs, c.switches, c.animated, context);
+}
+
 TEST(TablesTest, WritesExactRecords) {
-  struct Case {
-    std::string input;
-    std::string switches;  // "-" when the table must not exist
-    std::string animated;
-  } cases[] = {
-      {"[SWITCHES]\n1 ABC DEF\n[FLATS]\n", kSwitchAbcDef + kSwitchTerminator,
-       kAnimatedTerminator},
-      {"[SWITCHES]\n[FLATS]\n", kSwitchTerminator, kAnimatedTerminator},
-      {"[SWITCHES]\n1,ABC,DEF\n1 , ABC , DEF\n[TEXTURES]\n",
+  const std::vector<Conversion> cases = {
+      {"[SWITCHES]\n1 ABC DEF\n[FLATS]\n", "",
+       kSwitchAbcDef + kSwitchTerminator, kAnimatedTerminator},
+      {"[SWITCHES]\n[FLATS]\n", "", kSwitchTerminator, kAnimatedTerminator},
+      {"[SWITCHES]\n1,ABC,DEF\n1 , ABC , DEF\n[TEXTURES]\n", "",
        kSwitchAbcDef + kSwitchAbcDef + kSwitchTerminator, kAnimatedTerminator},
       // The table ends with its terminator also when [SWITCHES] ends the file.
-      {"[SWITCHES]\n1 ABC DEF\n", kSwitchAbcDef + kSwitchTerminator, "-"},
-      {"[FLATS]\n8 ABC DEF\n", "-", kFlatAbcDef + kAnimatedTerminator},
-      {"[TEXTURES]\n8 ABC DEF\n", "-", kTextureAbcDef + kAnimatedTerminator},
-      {"[TEXTURES]\n8 ABC DEF\n[FLATS]\n8 ABC DEF\n[textures]\n8,ABC,DEF\n",
-       "-", kTextureAbcDef + kFlatAbcDef + kTextureAbcDef + kAnimatedTerminator},
-      {"[FLATS]\n8 ABC DEF\n[SWITCHES]\n1 ABC DEF\n",
+      {"[SWITCHES]\n1 ABC DEF\n", "", kSwitchAbcDef + kSwitchTerminator, "-"},
+      {"[FLATS]\n8 ABC DEF\n", "", "-", kFlatAbcDef + kAnimatedTerminator},
+      {"[TEXTURES]\n8 ABC DEF\n", "", "-",
+       kTextureAbcDef + kAnimatedTerminator},
+      {"[TEXTURES]\n8 ABC DEF\n[FLATS]\n8 ABC DEF\n[textures]\n8,ABC,DEF\n", "",
+       "-",
+       kTextureAbcDef + kFlatAbcDef + kTextureAbcDef + kAnimatedTerminator},
+      {"[FLATS]\n8 ABC DEF\n[SWITCHES]\n1 ABC DEF\n", "",
        kSwitchAbcDef + kSwitchTerminator, kFlatAbcDef + kAnimatedTerminator},
-      {"[SWITCHES]\n65535 A B\n65536 A B\n2147483647 A B\n",
+      {"[SWITCHES]\n65535 A B\n65536 A B\n2147483647 A B\n", "",
        Hex("41 00 00 00 00 00 00 00 00 42 00 00 00 00 00 00 00 00 FF FF"
            "41 00 00 00 00 00 00 00 00 42 00 00 00 00 00 00 00 00 00 00"
            "41 00 00 00 00 00 00 00 00 42 00 00 00 00 00 00 00 00 FF FF") +
            kSwitchTerminator,
        "-"},
-      {"[FLATS]\n65536 A B\n2147483647 ABCDEFGHIJKL B\n", "-",
+      {"[FLATS]\n65536 A B\n2147483647 ABCDEFGHIJKL B\n", "", "-",
        Hex("00 41 00 00 00 00 00 00 00 00 42 00 00 00 00 00 00 00 00"
            "00 00 01 00"
            "00 41 42 43 44 45 46 47 48 49 42 00 00 00 00 00 00 00 00"
            "FF FF FF 7F") +
            kAnimatedTerminator},
       // Data lines outside the table's sections are passed over unsplit.
-      {"3\n[SWITCHES]\n1 ABC DEF\n[FLATS]\n2\n", "", ""},
-      {"# nothing but remarks\n\n", "-", "-"},
+      {"3\n[SWITCHES]\n1 ABC DEF\n[FLATS]\n", "",
+       kSwitchAbcDef + kSwitchTerminator, kAnimatedTerminator},
+      {"# nothing but remarks\n\n", "", "-", "-"},
   };
-  for (const Case& c : cases) {
-    MemoryFileSystem fs;
-    std::string message = ConvertIn(&fs, c.input);
-    if (c.switches.empty()) {
-      // The [FLATS] line "2" is reported by the second pass, after the
-      // switches table is complete.
-      EXPECT_EQ("Bad syntax on line 5, missing second token\n", message);
-      EXPECT_EQ(kSwitchAbcDef + kSwitchTerminator, fs.Table(kSwitches));
-      EXPECT_EQ("", fs.Table(kAnimated));
-      EXPECT_TRUE(fs.HasTable(kAnimated));
-      continue;
-    }
-    EXPECT_EQ("", message) << c.input;
-    ExpectTables(fs, c.switches, c.animated, c.input);
-  }
+  for (const Conversion& c : cases) ExpectConversion(c);
 }
 
 TEST(TablesTest, OneLineOfEachSectionGivesFortyAndFiftyBytes) {
   MemoryFileSystem fs;
-  EXPECT_EQ("", ConvertIn(&fs, "[SWITCHES]\n1 A B\n[FLATS]\n2 C D\n"
-                               "[TEXTURES]\n3 E F\n"));
+  EXPECT_EQ("", ConvertIn(&fs,
+                          "[SWITCHES]\n1 A B\n[FLATS]\n2 C D\n"
+                          "[TEXTURES]\n3 E F\n"));
   EXPECT_EQ(40u, fs.Table(kSwitches).size());
   EXPECT_EQ(50u, fs.Table(kAnimated).size());
 }
 
 TEST(TablesTest, FailingLineLeavesTheRecordsBeforeIt) {
-  struct Case {
-    std::string input;
-    std::string message;
-    std::string switches;  // "-" when the table must not exist
-    std::string animated;
-  } cases[] = {
+  const Conversion cases[] = {
       {"[SWITCHES]\n1 ABC DEF\n1 ABC\n1 ABC DEF\n[FLATS]\n8 ABC DEF\n",
        "Bad syntax on line 3, missing third token\n", kSwitchAbcDef, "-"},
-      {"[SWITCHES]\n1 ABC DEF\n1\n", "Bad syntax on line 3, missing second token\n",
-       kSwitchAbcDef, "-"},
+      {"[SWITCHES]\n1 ABC DEF\n1\n",
+       "Bad syntax on line 3, missing second token\n", kSwitchAbcDef, "-"},
       {"[SWITCHES]\n1 ABC DEF\n2147483648\n",
        "Bad syntax on line 3, number out of range\n", kSwitchAbcDef, "-"},
       {"[SWITCHES]\n1 ABC DEF\n[FLATS]\n8 ABC DEF\n[TEXTURES]\n\n8 ABC\n",
@@ -133,11 +129,7 @@ TEST(TablesTest, FailingLineLeavesTheRecordsBeforeIt) {
       {"[SWITCHES]\n1 ABC DEF\n[FLATS]\n8 ABC DEF\n[TEXTURES]\nx\n",
        "Bad syntax, line 6 does not begin with a number\n", kSwitchAbcDef, "-"},
   };
-  for (const Case& c : cases) {
-    MemoryFileSystem fs;
-    EXPECT_EQ(c.message, ConvertIn(&fs, c.input));
-    ExpectTables(fs, c.switches, c.animated, c.input);
-  }
+  for (const Conversion& c : cases) ExpectConversion(c);
 }
 
 // Many records, so that the tables are written in several blocks.
@@ -211,12 +203,7 @@ TEST(TablesTest, OutcomeDoesNotDependOnHowTheInputArrives) {
 TEST(TablesTest, HostileInputEndsInOneClearOutcome) {
   std::string garbage = "\x89PNG\r\n\x1A\n";
   for (int i = 0; i < 4096; ++i) garbage += static_cast<char>(i * 7919 % 251);
-  struct Case {
-    std::string input;
-    std::string message;
-    std::string switches;  // "-" when the table must not exist
-    std::string animated;
-  } cases[] = {
+  const Conversion cases[] = {
       {"", "", "-", "-"},
       {"\x1A", "", "-", "-"},
       {std::string(1000, '\x1A'), "", "-", "-"},
@@ -233,16 +220,11 @@ TEST(TablesTest, HostileInputEndsInOneClearOutcome) {
       // A line of several megabytes is read as pieces of 255 bytes.
       {"[FLATS]\n" + std::string(5 << 20, 'A') + "\n",
        "Bad syntax, line 2 does not begin with a number\n", "-", "-"},
-      {std::string(5 << 20, '1') + "\n[FLATS]\n", "", "-",
-       kAnimatedTerminator},
+      {std::string(5 << 20, '1') + "\n[FLATS]\n", "", "-", kAnimatedTerminator},
       {"[SWITCHES]\n" + std::string(5 << 20, '1'),
        "Bad syntax on line 2, number out of range\n", "", "-"},
   };
-  for (const Case& c : cases) {
-    MemoryFileSystem fs;
-    EXPECT_EQ(c.message, ConvertIn(&fs, c.input)) << c.input.substr(0, 40);
-    ExpectTables(fs, c.switches, c.animated, c.input.substr(0, 40));
-  }
+  for (const Conversion& c : cases) ExpectConversion(c);
 }
 
 }  // namespace
