@@ -42,7 +42,7 @@ std::vector<std::string> ReferencePieces(std::string input) {
     if (len > 255) len = 255;
     std::string piece = text.substr(pos, len);
     if (!piece.empty() && piece.back() == '\n') piece.pop_back();
-    pieces.push_back(piece);
+    pieces.push_back(piece.substr(0, piece.find('\0')));
     pos += len;
   }
   return pieces;
@@ -56,7 +56,7 @@ ReferenceOutcome ReferenceConvert(const std::string& input) {
     bool switches_seen = false;
     for (size_t i = 0; i < pieces.size(); ++i) {
       const size_t line = i + 1;
-      std::string text = pieces[i].substr(0, pieces[i].find('\0'));
+      std::string text = pieces[i];
       size_t first = text.find_first_not_of(" \t");
       size_t last = text.find_last_not_of(" \t");
       text = first == std::string::npos ? ""

@@ -12,7 +12,8 @@
 namespace brixnel {
 
 // The line pieces of `input`: cut at the first 0x1A, CR LF read as LF, then
-// pieces of at most 255 bytes that end after an LF, each without its LF.
+// pieces of at most 255 bytes that end after an LF, each without its LF and
+// cut at its first NUL byte.
 std::vector<std::string> ReferencePieces(std::string input);
 
 // What a run on the definition file `input` gives.

@@ -2,7 +2,7 @@
 #define BRIXNEL_COMMON_ERROR_H_
 
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -43,21 +43,31 @@ struct Error {
 // Returns the full text of `error`: its template with the conversion filled.
 std::string FormatMessage(const Error& error);
 
-// The outcome of a step: success, or the error that ends the run.
+// The outcome of a step: success, or the error that ends the run. A success
+// is one null pointer, so that returning one per data line costs nothing.
 class [[nodiscard]] Status {
  public:
   Status() = default;
-  Status(Error error) : error_(std::move(error)) {}  // NOLINT: implicit
+  Status(Error error)  // NOLINT: implicit, so that `return Error...;` works
+      : error_(std::make_unique<Error>(std::move(error))) {}
+  Status(const Status& other)
+      : error_(other.ok() ? nullptr : std::make_unique<Error>(*other.error_)) {}
+  Status& operator=(const Status& other) {
+    if (this != &other) *this = Status(other);
+    return *this;
+  }
+  Status(Status&&) noexcept = default;
+  Status& operator=(Status&&) noexcept = default;
 
   // Returns a success.
   static Status Ok() { return Status(); }
   // Returns true when no error occurred.
-  bool ok() const { return !error_.has_value(); }
+  bool ok() const { return error_ == nullptr; }
   // Returns the error; only valid when !ok().
   const Error& error() const { return *error_; }
 
  private:
-  std::optional<Error> error_;
+  std::unique_ptr<Error> error_;
 };
 
 }  // namespace brixnel

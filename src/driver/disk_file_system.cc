@@ -24,6 +24,10 @@ class FileSource : public ByteSource {
   FileSource& operator=(const FileSource&) = delete;
 
   bool Read(char* buffer, size_t capacity, size_t* got) override {
+    if (std::feof(file_)) {  // no second read() just to see the end again
+      *got = 0;
+      return true;
+    }
     *got = std::fread(buffer, 1, capacity, file_);
     return *got > 0 || !std::ferror(file_);
   }
@@ -34,7 +38,10 @@ class FileSource : public ByteSource {
 
 class FileSink : public ByteSink {
  public:
-  explicit FileSink(std::FILE* file) : file_(file) {}
+  // `resize_path` names a file that was opened in place, holding `old_size`
+  // bytes that must not outlive Close(); "" for a file opened empty.
+  FileSink(std::FILE* file, std::string resize_path, uintmax_t old_size)
+      : file_(file), resize_path_(std::move(resize_path)), old_size_(old_size) {}
   ~FileSink() override {
     if (file_ != nullptr) std::fclose(file_);
   }
@@ -42,18 +49,28 @@ class FileSink : public ByteSink {
   FileSink& operator=(const FileSink&) = delete;
 
   bool Write(const char* data, size_t size) override {
-    return std::fwrite(data, 1, size, file_) == size;
+    size_t written = std::fwrite(data, 1, size, file_);
+    size_ += written;
+    return written == size;
   }
 
   bool Close() override {
     bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
     ok = std::fclose(file_) == 0 && ok;
     file_ = nullptr;
+    if (!resize_path_.empty() && size_ < old_size_) {
+      std::error_code ec;
+      std::filesystem::resize_file(resize_path_, size_, ec);
+      ok = ok && !ec;
+    }
     return ok;
   }
 
  private:
   std::FILE* file_;
+  std::string resize_path_;
+  uintmax_t old_size_;
+  uintmax_t size_ = 0;
 };
 
 }  // namespace
@@ -69,9 +86,28 @@ std::unique_ptr<ByteSource> DiskFileSystem::OpenInput(const std::string& path) {
 }
 
 std::unique_ptr<ByteSink> DiskFileSystem::CreateTable(const std::string& name) {
+  // Truncating a file on open is costly on some file systems (ext4 frees its
+  // blocks and flushes the new data at close), and a table is usually
+  // rewritten with much the same bytes. So a small existing table is
+  // overwritten from its start and cut to the new length at close instead:
+  // the result is the same file as after truncation, also after a failure,
+  // and links to the table stay links. Larger tables are truncated at once,
+  // where the cost is small beside the run, so that a run killed half-way
+  // leaves no old records behind the new ones.
+  constexpr uintmax_t kInPlaceLimit = 1 << 20;
+  std::error_code ec;
+  uintmax_t old_size = 0;
+  if (std::filesystem::is_regular_file(name, ec)) {
+    old_size = std::filesystem::file_size(name, ec);
+    if (!ec && old_size <= kInPlaceLimit) {
+      if (std::FILE* file = OpenUnbuffered(name, "r+b")) {
+        return std::make_unique<FileSink>(file, name, old_size);
+      }
+    }
+  }
   std::FILE* file = OpenUnbuffered(name, "wb");
   if (file == nullptr) return nullptr;
-  return std::make_unique<FileSink>(file);
+  return std::make_unique<FileSink>(file, std::string(), 0);
 }
 
 }  // namespace brixnel

@@ -110,14 +110,37 @@ TEST_F(ProgramTest, WritesBothTables) {
             ToHex(Table("animated.lmp")));
 }
 
-TEST_F(ProgramTest, TruncatesTablesOfEarlierRuns) {
-  WriteFile(dir() / "switches.lmp", std::string(1000, 'x'));
-  WriteFile(dir() / "animated.lmp", std::string(1000, 'x'));
-  WriteFile(dir() / "defs.txt", "[SWITCHES]\n[FLATS]\n");
-  EXPECT_EQ(0, RunProgram("defs.txt").status);
-  EXPECT_EQ(kSwitchTerminator, Table("switches.lmp"));
-  EXPECT_EQ(Hex("FF FF FF FF"), Table("animated.lmp"));
+TEST_F(ProgramTest, ReplacesTablesOfEarlierRuns) {
+  // Small and large earlier tables, for a successful and a failing run: each
+  // table ends up holding exactly what this run wrote.
+  for (size_t old_size : {size_t{1000}, size_t{3} << 20}) {
+    SCOPED_TRACE(old_size);
+    WriteFile(dir() / "switches.lmp", std::string(old_size, 'x'));
+    WriteFile(dir() / "animated.lmp", std::string(old_size, 'x'));
+    WriteFile(dir() / "defs.txt", "[SWITCHES]\n[FLATS]\n");
+    EXPECT_EQ(0, RunProgram("defs.txt").status);
+    EXPECT_EQ(kSwitchTerminator, Table("switches.lmp"));
+    EXPECT_EQ(Hex("FF FF FF FF"), Table("animated.lmp"));
+
+    WriteFile(dir() / "switches.lmp", std::string(old_size, 'x'));
+    WriteFile(dir() / "defs.txt", "[SWITCHES]\n1 ABC DEF\n1\n");
+    EXPECT_EQ(1, RunProgram("defs.txt").status);
+    EXPECT_EQ(kSwitchAbcDef, Table("switches.lmp"));
+  }
 }
+
+#ifndef _WIN32
+TEST_F(ProgramTest, WritesThroughALinkedTable) {
+  fs::create_directory(dir() / "shared");
+  WriteFile(dir() / "shared" / "switches.lmp", std::string(100, 'x'));
+  fs::create_symlink("shared/switches.lmp", dir() / "switches.lmp");
+  WriteFile(dir() / "defs.DAT", "[SWITCHES]\n1 ABC DEF\n");
+  EXPECT_EQ(0, RunProgram("defs").status);
+  EXPECT_TRUE(fs::is_symlink(dir() / "switches.lmp"));
+  EXPECT_EQ(kSwitchAbcDef + kSwitchTerminator,
+            ReadFile(dir() / "shared" / "switches.lmp"));
+}
+#endif
 
 TEST_F(ProgramTest, FailingRunLeavesItsPartialTable) {
   WriteFile(dir() / "defs.DAT",

@@ -10,7 +10,13 @@ LineReader::LineReader(ByteSource* source, size_t block_size)
       capacity_(std::max(block_size, kWindow) + kWindow),
       buffer_(new char[capacity_]),
       pos_(buffer_.get()),
-      end_(buffer_.get()) {}
+      end_(buffer_.get()),
+      nul_(buffer_.get()) {}
+
+void LineReader::FindNul() {
+  const void* nul = std::memchr(pos_, '\0', static_cast<size_t>(end_ - pos_));
+  nul_ = nul != nullptr ? static_cast<const char*>(nul) : end_;
+}
 
 bool LineReader::Fill() {
   char* base = buffer_.get();
@@ -38,7 +44,21 @@ bool LineReader::Fill() {
     end += got;
   }
   end_ = end;
+  FindNul();
   return true;
+}
+
+LineReader::Result LineReader::Deliver(const char* start, size_t size,
+                                       const char* next,
+                                       std::string_view* text) {
+  pos_ = next;
+  if (nul_ >= start + size) {
+    *text = std::string_view(start, size);
+  } else {
+    *text = std::string_view(start, static_cast<size_t>(nul_ - start));
+    FindNul();
+  }
+  return Result::kPiece;
 }
 
 LineReader::Result LineReader::Next(std::string_view* text) {
@@ -55,24 +75,16 @@ LineReader::Result LineReader::Next(std::string_view* text) {
     size_t n = static_cast<size_t>(lf - start);  // bytes before the LF
     if (n > 0 && lf[-1] == '\r') {
       // CR LF reads as LF: n-1 bytes and the LF make n <= 255.
-      *text = std::string_view(start, n - 1);
-      pos_ = lf + 1;
-      return Result::kPiece;
+      return Deliver(start, n - 1, lf + 1, text);
     }
-    if (n < kMaxPiece) {
-      *text = std::string_view(start, n);
-      pos_ = lf + 1;
-      return Result::kPiece;
-    }
+    if (n < kMaxPiece) return Deliver(start, n, lf + 1, text);
     // A bare LF as the 256th byte: it starts the next piece.
   }
   // No line end within reach: the piece is 255 bytes, or what is left. A CR
   // at its end is not followed by LF (there is none within the window), so
   // it stays.
   size_t n = std::min(avail, kMaxPiece);
-  *text = std::string_view(start, n);
-  pos_ = start + n;
-  return Result::kPiece;
+  return Deliver(start, n, start + n, text);
 }
 
 }  // namespace brixnel

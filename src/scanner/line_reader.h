@@ -14,7 +14,9 @@ namespace brixnel {
 //   - a CR LF pair reads as one LF; a CR not followed by LF is kept;
 //   - a byte 0x1A ends the input as if the file ended there;
 //   - a piece ends after its LF, or after 255 bytes, or at the end of input,
-//     so a longer physical line is read as several pieces.
+//     so a longer physical line is read as several pieces;
+//   - a NUL byte ends the text of its piece, as it ends a C text: the bytes
+//     after it up to the piece's end are consumed but not delivered.
 // The source is read in large blocks into one buffer that lives as long as
 // the reader; pieces are views into it and no memory is allocated per piece.
 class LineReader {
@@ -26,7 +28,7 @@ class LineReader {
 
   // Makes a reader over `source` (not owned), starting at its current
   // position; `block_size` is the size of the reads asked of the source.
-  explicit LineReader(ByteSource* source, size_t block_size = 256 * 1024);
+  explicit LineReader(ByteSource* source, size_t block_size = 64 * 1024);
 
   // Reads the next piece into *text, without its line end; returns kEnd at
   // the end of input and kError when the source fails. *text stays valid
@@ -41,12 +43,19 @@ class LineReader {
   // Moves the unread bytes to the front and reads until kWindow bytes are
   // buffered or the input has ended; returns false on a read error.
   bool Fill();
+  // Points nul_ at the first NUL byte at or after pos_, or at end_.
+  void FindNul();
+  // Delivers the piece [start, start + size) up to any NUL in it, and moves
+  // on to `next`.
+  Result Deliver(const char* start, size_t size, const char* next,
+                 std::string_view* text);
 
   ByteSource* source_;
   size_t capacity_;
   std::unique_ptr<char[]> buffer_;
   const char* pos_;         // first unread byte
   const char* end_;         // one past the last buffered byte
+  const char* nul_;  // first NUL byte at or after pos_, or end_
   bool exhausted_ = false;  // the source, or a 0x1A byte, has ended the input
 };
 

@@ -56,6 +56,7 @@ TEST(LineReaderTest, ReadsTextTheSameWayForEveryReadPattern) {
       {"a\r\x1A\n", {"a\r"}},
       {"\x1A", {}},
       {"\n\n", {"", ""}},
+      {std::string("a\0b\nc\0\0\r\n\0", 10), {"a", "c", ""}},
       {x300 + "\n1\n", {x255, std::string(45, 'x'), "1"}},
       {x255 + "\n1\n", {x255, "", "1"}},
       {x254 + "\n", {x254}},

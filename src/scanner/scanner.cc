@@ -8,18 +8,32 @@
 namespace brixnel {
 namespace {
 
-inline bool IsDelimiter(char c) { return c == ' ' || c == '\t' || c == ','; }
+// Token delimiters: space, tab and comma, looked up in one table because
+// every byte of every data line passes through this test.
+struct DelimiterTable {
+  bool is[256] = {};
+  constexpr DelimiterTable() {
+    is[static_cast<unsigned char>(' ')] = true;
+    is[static_cast<unsigned char>('\t')] = true;
+    is[static_cast<unsigned char>(',')] = true;
+  }
+};
+constexpr DelimiterTable kDelimiters;
+
+inline bool IsDelimiter(char c) {
+  return kDelimiters.is[static_cast<unsigned char>(c)];
+}
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Returns the next token of `text` at or after *pos and moves *pos past it;
-// returns "" when only delimiters remain.
-std::string_view NextToken(std::string_view text, size_t* pos) {
-  size_t i = *pos;
-  while (i < text.size() && IsDelimiter(text[i])) ++i;
-  size_t begin = i;
-  while (i < text.size() && !IsDelimiter(text[i])) ++i;
-  *pos = i;
-  return text.substr(begin, i - begin);
+// Returns the next token in [*pos, end) and moves *pos past it; returns an
+// empty token when only delimiters remain.
+inline std::string_view NextToken(const char** pos, const char* end) {
+  const char* p = *pos;
+  while (p < end && IsDelimiter(*p)) ++p;
+  const char* begin = p;
+  while (p < end && !IsDelimiter(*p)) ++p;
+  *pos = p;
+  return std::string_view(begin, static_cast<size_t>(p - begin));
 }
 
 }  // namespace
@@ -45,11 +59,6 @@ LineScanner::Result LineScanner::Next() {
     }
     ++line_number_;
 
-    // The text of a piece ends at a NUL byte, as a C text does.
-    if (const void* nul = std::memchr(piece.data(), '\0', piece.size())) {
-      piece = piece.substr(
-          0, static_cast<size_t>(static_cast<const char*>(nul) - piece.data()));
-    }
     std::string_view line = Trim(piece);
 
     if (!line.empty() && line[0] == '[') {
@@ -76,20 +85,22 @@ LineScanner::Result LineScanner::Next() {
 }
 
 Status LineScanner::SplitDataLine(std::string_view text, DataLine* out) const {
-  size_t pos = 0;
-  std::string_view first = NextToken(text, &pos);
+  const char* pos = text.data();
+  const char* end = pos + text.size();
+  std::string_view first = NextToken(&pos, end);
   int64_t number = 0;
-  for (size_t i = 0; i < first.size() && IsDigit(first[i]); ++i) {
-    number = number * 10 + (first[i] - '0');
+  for (char c : first) {
+    if (!IsDigit(c)) break;
+    number = number * 10 + (c - '0');
     if (number > INT32_MAX) {
       return Error::AtLine(MessageId::kNumberRange, line_number_);
     }
   }
-  std::string_view second = NextToken(text, &pos);
+  std::string_view second = NextToken(&pos, end);
   if (second.empty()) {
     return Error::AtLine(MessageId::kMissingSecond, line_number_);
   }
-  std::string_view third = NextToken(text, &pos);
+  std::string_view third = NextToken(&pos, end);
   if (third.empty()) {
     return Error::AtLine(MessageId::kMissingThird, line_number_);
   }

@@ -20,7 +20,8 @@ Status AnimatedTableWriter::OnHeader(SectionKind kind) {
 }
 
 Status AnimatedTableWriter::OnDataLine(SectionKind kind, const DataLine& data) {
-  char record[kAnimatedRecordSize];
+  char* record = table_.Reserve(kAnimatedRecordSize);
+  if (record == nullptr) return table_.WriteError();
   record[kAnimatedKindOffset] =
       kind == SectionKind::Textures ? kAnimatedKindTexture : kAnimatedKindFlat;
   std::memcpy(record + kAnimatedFirstNameOffset, data.first.data(),
@@ -29,7 +30,7 @@ Status AnimatedTableWriter::OnDataLine(SectionKind kind, const DataLine& data) {
               kNameFieldSize);
   EncodeFixed32(record + kAnimatedNumberOffset,
                 static_cast<uint32_t>(data.number));
-  return table_.Append(record, sizeof record);
+  return Status::Ok();
 }
 
 Status AnimatedTableWriter::Finish() {

@@ -19,14 +19,15 @@ Status SwitchTableWriter::OnHeader(SectionKind kind) {
 
 Status SwitchTableWriter::OnDataLine(SectionKind /*kind*/,
                                      const DataLine& data) {
-  char record[kSwitchRecordSize];
+  char* record = table_.Reserve(kSwitchRecordSize);
+  if (record == nullptr) return table_.WriteError();
   std::memcpy(record + kSwitchFirstNameOffset, data.first.data(),
               kNameFieldSize);
   std::memcpy(record + kSwitchSecondNameOffset, data.second.data(),
               kNameFieldSize);
   EncodeFixed16(record + kSwitchNumberOffset,
                 static_cast<uint32_t>(data.number));
-  return table_.Append(record, sizeof record);
+  return Status::Ok();
 }
 
 Status SwitchTableWriter::Finish() {

@@ -15,11 +15,14 @@ Status TableFile::Create() {
   return Status::Ok();
 }
 
-Status TableFile::Flush() {
+bool TableFile::Flush() {
   bool written = sink_->Write(buffer_.get(), used_);
   used_ = 0;
-  if (!written) return Error::About(MessageId::kErrorWriting, name_);
-  return Status::Ok();
+  return written;
+}
+
+Status TableFile::WriteError() const {
+  return Error::About(MessageId::kErrorWriting, name_);
 }
 
 Status TableFile::Finish(const char* terminator, size_t size) {
@@ -38,7 +41,7 @@ Status TableFile::Close() {
   used_ = 0;
   bool closed = sink_->Close();
   sink_.reset();
-  if (!written || !closed) return Error::About(MessageId::kErrorWriting, name_);
+  if (!written || !closed) return WriteError();
   return Status::Ok();
 }
 

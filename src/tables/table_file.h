@@ -28,16 +28,26 @@ class TableFile {
   // Creates the table empty, truncating any file of its name.
   Status Create();
 
-  // Appends `size` bytes (at most kBlockSize); the table must be open.
-  Status Append(const char* data, size_t size) {
-    if (used_ + size > kBlockSize) {
-      Status flushed = Flush();
-      if (!flushed.ok()) return flushed;
-    }
-    std::memcpy(buffer_.get() + used_, data, size);
+  // Returns room for the next `size` bytes (at most kBlockSize) of the open
+  // table, to be filled by the caller; null if writing out the bytes before
+  // them failed, which Status() then reports.
+  char* Reserve(size_t size) {
+    if (used_ + size > kBlockSize && !Flush()) return nullptr;
+    char* room = buffer_.get() + used_;
     used_ += size;
+    return room;
+  }
+
+  // Appends `size` bytes (at most kBlockSize) to the open table.
+  Status Append(const char* data, size_t size) {
+    char* room = Reserve(size);
+    if (room == nullptr) return WriteError();
+    std::memcpy(room, data, size);
     return Status::Ok();
   }
+
+  // Returns the error of a table whose bytes could not be written.
+  Status WriteError() const;
 
   // If the table is open: appends `terminator` and closes it.
   Status Finish(const char* terminator, size_t size);
@@ -46,7 +56,8 @@ class TableFile {
   Status Close();
 
  private:
-  Status Flush();
+  // Hands the gathered bytes to the sink; returns false if that failed.
+  bool Flush();
 
   FileSystem* fs_;
   std::string name_;
