@@ -1,0 +1,90 @@
+// Micro-benchmarks of the line reader and the scanner, in lines per second,
+// over a definition file held in memory.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "driver/memory_file_system.h"
+#include "scanner/line_reader.h"
+#include "scanner/scanner.h"
+
+namespace brixnel {
+namespace {
+
+constexpr int kLines = 100000;
+
+const std::string& Input() {
+  static const std::string input = [] {
+    std::string text = "[SWITCHES]\r\n";
+    for (int i = 0; i < kLines; ++i) {
+      if (i == kLines / 3) text += "[FLATS]\r\n";
+      if (i == 2 * kLines / 3) text += "[TEXTURES]\r\n";
+      if (i % 1000 == 999) text += "# block\r\n";
+      std::string name = "NM" + std::to_string(10000 + i % 90000);
+      text += std::to_string(i % 32) + " " + name + "A " + name + "B\r\n";
+    }
+    return text;
+  }();
+  return input;
+}
+
+void BM_LineReader(benchmark::State& state) {
+  MemoryFileSystem fs;
+  fs.SetInput("in", Input());
+  int64_t pieces = 0;
+  for (auto _ : state) {
+    auto source = fs.OpenInput("in");
+    LineReader reader(source.get());
+    std::string_view text;
+    while (reader.Next(&text) == LineReader::Result::kPiece) {
+      benchmark::DoNotOptimize(text.data());
+      ++pieces;
+    }
+  }
+  state.counters["lines/s"] =
+      benchmark::Counter(static_cast<double>(pieces), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LineReader);
+
+// One pass that splits every data line, as a pass does for its sections.
+void BM_ScannerSplitAll(benchmark::State& state) {
+  MemoryFileSystem fs;
+  fs.SetInput("in", Input());
+  int64_t lines = 0;
+  for (auto _ : state) {
+    auto source = fs.OpenInput("in");
+    LineScanner scanner(source.get(), "in");
+    DataLine data;
+    LineScanner::Result result;
+    while ((result = scanner.Next()) != LineScanner::Result::kEnd) {
+      if (result == LineScanner::Result::kDataLine) {
+        if (!scanner.SplitDataLine(scanner.text(), &data).ok()) break;
+        benchmark::DoNotOptimize(data);
+      }
+      ++lines;
+    }
+  }
+  state.counters["lines/s"] =
+      benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ScannerSplitAll);
+
+// One pass that only classifies lines, as a pass does for other sections.
+void BM_ScannerClassifyOnly(benchmark::State& state) {
+  MemoryFileSystem fs;
+  fs.SetInput("in", Input());
+  int64_t lines = 0;
+  for (auto _ : state) {
+    auto source = fs.OpenInput("in");
+    LineScanner scanner(source.get(), "in");
+    while (scanner.Next() != LineScanner::Result::kEnd) ++lines;
+  }
+  state.counters["lines/s"] =
+      benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ScannerClassifyOnly);
+
+}  // namespace
+}  // namespace brixnel
+
+BENCHMARK_MAIN();
