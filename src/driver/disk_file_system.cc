@@ -41,7 +41,9 @@ class FileSink : public ByteSink {
   // `resize_path` names a file that was opened in place, holding `old_size`
   // bytes that must not outlive Close(); "" for a file opened empty.
   FileSink(std::FILE* file, std::string resize_path, uintmax_t old_size)
-      : file_(file), resize_path_(std::move(resize_path)), old_size_(old_size) {}
+      : file_(file),
+        resize_path_(std::move(resize_path)),
+        old_size_(old_size) {}
   ~FileSink() override {
     if (file_ != nullptr) std::fclose(file_);
   }

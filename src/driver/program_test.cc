@@ -31,6 +31,17 @@ std::string ReadFile(const fs::path& path) {
   return bytes.str();
 }
 
+// Returns `text` as the program prints it on the console: with CR LF line
+// ends on Windows, where standard output is a text stream.
+std::string Console(std::string text) {
+#ifdef _WIN32
+  for (size_t i = 0; (i = text.find('\n', i)) != std::string::npos; i += 2) {
+    text.insert(i, 1, '\r');
+  }
+#endif
+  return text;
+}
+
 void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -89,8 +100,8 @@ TEST_F(ProgramTest, WithoutArgumentPrintsUsage) {
   RunResult run = RunProgram("");
   EXPECT_EQ(1, run.status);
   EXPECT_EQ(
-      "\nUsage: BRIXNEL brixfile[.DAT]\n"
-      "Creates switches.lmp and animated.lmp from text input file\n",
+      Console("\nUsage: BRIXNEL brixfile[.DAT]\n"
+              "Creates switches.lmp and animated.lmp from text input file\n"),
       run.out);
   EXPECT_EQ("", run.err);
 }
@@ -102,7 +113,7 @@ TEST_F(ProgramTest, WritesBothTables) {
             "garbage");
   RunResult run = RunProgram("defs");
   EXPECT_EQ(0, run.status);
-  EXPECT_EQ("", run.out);
+  EXPECT_EQ(Console(""), run.out);
   EXPECT_EQ("", run.err);
   EXPECT_EQ(ToHex(kSwitchAbcDef + kSwitchTerminator),
             ToHex(Table("switches.lmp")));
@@ -147,7 +158,7 @@ TEST_F(ProgramTest, FailingRunLeavesItsPartialTable) {
             "[SWITCHES]\n1 ABC DEF\n1 ABC DEF\n1 ABC\n[FLATS]\n8 A B\n");
   RunResult run = RunProgram("defs.DAT");
   EXPECT_EQ(1, run.status);
-  EXPECT_EQ("Bad syntax on line 4, missing third token\n", run.out);
+  EXPECT_EQ(Console("Bad syntax on line 4, missing third token\n"), run.out);
   EXPECT_EQ("", run.err);
   EXPECT_EQ(kSwitchAbcDef + kSwitchAbcDef, Table("switches.lmp"));
   EXPECT_FALSE(Exists("animated.lmp"));
@@ -158,7 +169,7 @@ TEST_F(ProgramTest, SecondPassErrorLeavesBothTablesAsWritten) {
             "[SWITCHES]\n1 ABC DEF\n[FLATS]\n8 ABC DEF\n[TEXTURES]\n9 X\n");
   RunResult run = RunProgram("defs");
   EXPECT_EQ(1, run.status);
-  EXPECT_EQ("Bad syntax on line 6, missing third token\n", run.out);
+  EXPECT_EQ(Console("Bad syntax on line 6, missing third token\n"), run.out);
   EXPECT_EQ(kSwitchAbcDef + kSwitchTerminator, Table("switches.lmp"));
   EXPECT_EQ(kFlatAbcDef, Table("animated.lmp"));
 }
@@ -176,7 +187,7 @@ TEST_F(ProgramTest, ReportsInputsThatCannotBeRead) {
   for (const Case& c : cases) {
     RunResult run = RunProgram(c.args);
     EXPECT_EQ(1, run.status) << c.args;
-    EXPECT_EQ(c.out, run.out);
+    EXPECT_EQ(Console(c.out), run.out);
     EXPECT_EQ("", run.err);
     EXPECT_FALSE(Exists("switches.lmp"));
     EXPECT_FALSE(Exists("animated.lmp"));
@@ -191,7 +202,8 @@ TEST_F(ProgramTest, ReportsTablesThatCannotBeCreated) {
     fs::create_directory(dir() / table);  // even root cannot open it as a file
     RunResult run = RunProgram("defs");
     EXPECT_EQ(1, run.status);
-    EXPECT_EQ(std::string("Cannot open ") + table + " for writing\n", run.out);
+    EXPECT_EQ(Console(std::string("Cannot open ") + table + " for writing\n"),
+              run.out);
   }
   // The switches table was complete before the animated table failed.
   EXPECT_EQ(40u, Table("switches.lmp").size());
@@ -207,7 +219,7 @@ TEST_F(ProgramTest, ReportsTablesWhoseWritesFail) {
     fs::create_symlink("/dev/full", dir() / table);
     RunResult run = RunProgram("defs");
     EXPECT_EQ(1, run.status);
-    EXPECT_EQ(std::string("Error writing ") + table + "\n", run.out);
+    EXPECT_EQ(Console(std::string("Error writing ") + table + "\n"), run.out);
     EXPECT_EQ("", run.err);
   }
   EXPECT_EQ(40u, Table("switches.lmp").size());
@@ -218,8 +230,32 @@ TEST_F(ProgramTest, ReportsACurrentDirectoryRemovedUnderTheRun) {
   RunResult run = RunProgram("\"" + (root_ / "defs").string() + "\"",
                              "rmdir \"" + dir().string() + "\"");
   EXPECT_EQ(1, run.status);
-  EXPECT_EQ("Cannot open switches.lmp for writing\n", run.out);
+  EXPECT_EQ(Console("Cannot open switches.lmp for writing\n"), run.out);
   EXPECT_EQ("", run.err);
+}
+#endif
+
+TEST_F(ProgramTest, ReadsTheFirstMatchOfAWildcardPattern) {
+  WriteFile(dir() / "defs_b.DAT", "[SWITCHES]\n1 ABC DEF\n");
+  WriteFile(dir() / "defs_a.DAT", "[FLATS]\n8 ABC DEF\n");
+  RunResult run = RunProgram("defs_?.DAT");
+  EXPECT_EQ(0, run.status);
+  EXPECT_FALSE(Exists("switches.lmp"));
+  EXPECT_EQ(kFlatAbcDef + Hex("FF FF FF FF"), Table("animated.lmp"));
+
+  run = RunProgram("nomatch*");
+  EXPECT_EQ(1, run.status);
+  EXPECT_EQ(Console("Cannot open nomatch*.DAT for reading\n"), run.out);
+}
+
+#ifdef _WIN32
+TEST_F(ProgramTest, TakesBackslashesAsDirectorySeparators) {
+  fs::create_directory(dir() / "maps.old");
+  WriteFile(dir() / "maps.old" / "defs.DAT", "[SWITCHES]\n1 ABC DEF\n");
+  RunResult run = RunProgram("maps.old\\defs");
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ(Console(""), run.out);
+  EXPECT_EQ(kSwitchAbcDef + kSwitchTerminator, Table("switches.lmp"));
 }
 #endif
 
@@ -228,7 +264,7 @@ TEST_F(ProgramTest, ConvertsTheBundledExample) {
                 dir() / "example.DAT");
   RunResult run = RunProgram("example");
   EXPECT_EQ(0, run.status);
-  EXPECT_EQ("", run.out);
+  EXPECT_EQ(Console(""), run.out);
   std::string switches = Table("switches.lmp");
   std::string animated = Table("animated.lmp");
   ASSERT_EQ(0u, switches.size() % 20);

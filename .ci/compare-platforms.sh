@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs the Linux and the Windows program (through Wine) on the same definition
+# files and fails unless both give the same exit status, the same message (with
+# CR LF line ends on Windows) and the same tables, byte for byte.
+# usage: compare-platforms.sh LINUX_EXE WINDOWS_EXE GENERATOR
+set -euo pipefail
+linux_exe=$1 windows_exe=$2 generator=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/in" "$work/linux" "$work/windows"
+cp fuzz/corpus/*.DAT "$work/in/"
+"$generator" "$work/in" 300 7
+
+checked=0
+for file in "$work"/in/*.DAT; do
+  for side in linux windows; do
+    rm -f "$work/$side"/*.lmp
+  done
+  set +e
+  (cd "$work/linux" && "$linux_exe" "$file" > ../linux.out)
+  linux_status=$?
+  (cd "$work/windows" && wine "$windows_exe" "Z:$file" > ../windows.out)
+  windows_status=$?
+  set -e
+  name=$(basename "$file")
+  if [ "$linux_status" != "$windows_status" ]; then
+    echo "$name: status $linux_status on Linux, $windows_status on Windows"; exit 1
+  fi
+  if ! cmp -s <(sed 's/$/\r/' "$work/linux.out" | sed "s|$file|Z:$file|") "$work/windows.out"; then
+    echo "$name: messages differ"; cat "$work/linux.out" "$work/windows.out"; exit 1
+  fi
+  for table in switches.lmp animated.lmp; do
+    if [ -e "$work/linux/$table" ] || [ -e "$work/windows/$table" ]; then
+      if ! cmp -s "$work/linux/$table" "$work/windows/$table"; then
+        echo "$name: $table differs"; exit 1
+      fi
+    fi
+  done
+  checked=$((checked + 1))
+done
+echo "compared $checked definition files: identical outcomes on Linux and Windows"
