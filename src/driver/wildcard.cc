@@ -1,5 +1,6 @@
 #include "driver/wildcard.h"
 
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -58,7 +59,12 @@ std::string ExpandFirstMatch(const std::string& word) {
   std::filesystem::directory_iterator it(dir.empty() ? "." : dir, ec), end;
   std::optional<std::string> first;
   for (; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
+    std::string name;
+    try {
+      name = it->path().filename().string();
+    } catch (const std::exception&) {
+      continue;  // a name this code page cannot spell cannot be opened either
+    }
     if (WildcardMatch(pattern, name) && (!first || Before(name, *first))) {
       first = name;
     }
