@@ -41,13 +41,15 @@ void BM_LineReader(benchmark::State& state) {
       ++pieces;
     }
   }
-  state.counters["lines/s"] =
-      benchmark::Counter(static_cast<double>(pieces), benchmark::Counter::kIsRate);
+  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(pieces),
+                                                 benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LineReader);
 
-// One pass that splits every data line, as a pass does for its sections.
-void BM_ScannerSplitAll(benchmark::State& state) {
+// One pass of the scanner. With `split`, every data line is split, as a pass
+// does for its own sections; without, lines are only classified, as a pass
+// does for the other sections.
+void BM_Scanner(benchmark::State& state, bool split) {
   MemoryFileSystem fs;
   fs.SetInput("in", Input());
   int64_t lines = 0;
@@ -57,32 +59,18 @@ void BM_ScannerSplitAll(benchmark::State& state) {
     DataLine data;
     LineScanner::Result result;
     while ((result = scanner.Next()) != LineScanner::Result::kEnd) {
-      if (result == LineScanner::Result::kDataLine) {
+      if (split && result == LineScanner::Result::kDataLine) {
         if (!scanner.SplitDataLine(scanner.text(), &data).ok()) break;
         benchmark::DoNotOptimize(data);
       }
       ++lines;
     }
   }
-  state.counters["lines/s"] =
-      benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
+  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines),
+                                                 benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ScannerSplitAll);
-
-// One pass that only classifies lines, as a pass does for other sections.
-void BM_ScannerClassifyOnly(benchmark::State& state) {
-  MemoryFileSystem fs;
-  fs.SetInput("in", Input());
-  int64_t lines = 0;
-  for (auto _ : state) {
-    auto source = fs.OpenInput("in");
-    LineScanner scanner(source.get(), "in");
-    while (scanner.Next() != LineScanner::Result::kEnd) ++lines;
-  }
-  state.counters["lines/s"] =
-      benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_ScannerClassifyOnly);
+BENCHMARK_CAPTURE(BM_Scanner, SplitAll, true);
+BENCHMARK_CAPTURE(BM_Scanner, ClassifyOnly, false);
 
 }  // namespace
 }  // namespace brixnel
