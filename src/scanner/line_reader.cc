@@ -29,6 +29,7 @@ bool LineReader::Fill() {
     if (!source_->Read(end, capacity_ - static_cast<size_t>(end - base),
                        &got)) {
       end_ = end;
+      FindNul();
       return false;
     }
     if (got == 0) {
