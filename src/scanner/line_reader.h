@@ -55,7 +55,7 @@ class LineReader {
   std::unique_ptr<char[]> buffer_;
   const char* pos_;         // first unread byte
   const char* end_;         // one past the last buffered byte
-  const char* nul_;  // first NUL byte at or after pos_, or end_
+  const char* nul_;         // first NUL byte at or after pos_, or end_
   bool exhausted_ = false;  // the source, or a 0x1A byte, has ended the input
 };
 

@@ -1,7 +1,6 @@
 #include "scanner/scanner.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "scanner/trim.h"
 

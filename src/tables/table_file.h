@@ -30,7 +30,7 @@ class TableFile {
 
   // Returns room for the next `size` bytes (at most kBlockSize) of the open
   // table, to be filled by the caller; null if writing out the bytes before
-  // them failed, which Status() then reports.
+  // them failed, which WriteError() then reports.
   char* Reserve(size_t size) {
     if (used_ + size > kBlockSize && !Flush()) return nullptr;
     char* room = buffer_.get() + used_;
