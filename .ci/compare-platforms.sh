@@ -11,17 +11,37 @@ mkdir -p "$work/in" "$work/linux" "$work/windows"
 cp fuzz/corpus/*.DAT "$work/in/"
 "$generator" "$work/in" 300 7
 
+# Runs the Windows program on $1 through Wine, setting windows_status. The
+# program never writes to standard error and never ends with status 1 without
+# a message, so a run that does either failed in Wine itself (a client that
+# lost its server, say): such a run is tried again, three times in all.
+run_windows() {
+  local attempt
+  for attempt in 1 2 3; do
+    rm -f "$work/windows"/*.lmp
+    set +e
+    (cd "$work/windows" && wine "$windows_exe" "Z:$1" > ../windows.out 2> ../windows.err)
+    windows_status=$?
+    set -e
+    if [ ! -s "$work/windows.err" ] && { [ "$windows_status" = 0 ] || [ -s "$work/windows.out" ]; }; then
+      return 0
+    fi
+    echo "$(basename "$1"): Wine failed on attempt $attempt (status $windows_status):"
+    cat "$work/windows.err"
+    wineserver -p 2> /dev/null || true  # restarts the server if it went away
+  done
+  echo "$(basename "$1"): Wine failed three times"
+  exit 1
+}
+
 checked=0
 for file in "$work"/in/*.DAT; do
-  for side in linux windows; do
-    rm -f "$work/$side"/*.lmp
-  done
+  rm -f "$work/linux"/*.lmp
   set +e
   (cd "$work/linux" && "$linux_exe" "$file" > ../linux.out)
   linux_status=$?
-  (cd "$work/windows" && wine "$windows_exe" "Z:$file" > ../windows.out)
-  windows_status=$?
   set -e
+  run_windows "$file"
   name=$(basename "$file")
   if [ "$linux_status" != "$windows_status" ]; then
     echo "$name: status $linux_status on Linux, $windows_status on Windows"; exit 1
