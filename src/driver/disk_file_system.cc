@@ -80,6 +80,7 @@ class FileSink : public ByteSink {
 std::unique_ptr<ByteSource> DiskFileSystem::OpenInput(const std::string& path) {
   // Some platforms open a directory for reading and fail only at the first
   // read; it is refused here, before any table is created.
+  input_path_ = path;
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return nullptr;
   std::FILE* file = OpenUnbuffered(path, "rb");
@@ -98,6 +99,12 @@ std::unique_ptr<ByteSink> DiskFileSystem::CreateTable(const std::string& name) {
   // leaves no old records behind the new ones.
   constexpr uintmax_t kInPlaceLimit = 1 << 20;
   std::error_code ec;
+  // A definition file that is itself named like a table (or linked to one)
+  // would be destroyed by its own run; the table is refused instead.
+  if (!input_path_.empty() &&
+      std::filesystem::equivalent(name, input_path_, ec)) {
+    return nullptr;
+  }
   uintmax_t old_size = 0;
   if (std::filesystem::is_regular_file(name, ec)) {
     old_size = std::filesystem::file_size(name, ec);

@@ -15,8 +15,12 @@ class DiskFileSystem : public FileSystem {
  public:
   // Opens a regular file for reading; null for a directory or on failure.
   std::unique_ptr<ByteSource> OpenInput(const std::string& path) override;
-  // Creates or truncates `name` for writing; null on failure.
+  // Creates or truncates `name` for writing; null on failure, and null when
+  // `name` is the file last opened as input.
   std::unique_ptr<ByteSink> CreateTable(const std::string& name) override;
+
+ private:
+  std::string input_path_;  // the path last given to OpenInput()
 };
 
 }  // namespace brixnel

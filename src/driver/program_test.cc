@@ -209,6 +209,38 @@ TEST_F(ProgramTest, ReportsTablesThatCannotBeCreated) {
   EXPECT_EQ(40u, Table("switches.lmp").size());
 }
 
+TEST_F(ProgramTest, NeverOverwritesItsInput) {
+  const std::string defs = "[SWITCHES]\n1 A B\n[FLATS]\n8 A B\n";
+  struct Case {
+    const char* input;  // the definition file, named like a table
+    const char* out;
+    size_t switches_size;  // of the switches table afterwards
+  } cases[] = {
+      {"switches.lmp", "Cannot open switches.lmp for writing\n", defs.size()},
+      {"animated.lmp", "Cannot open animated.lmp for writing\n", 40},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir() / "switches.lmp");
+    fs::remove_all(dir() / "animated.lmp");
+    WriteFile(dir() / c.input, defs);
+    RunResult run = RunProgram(c.input);
+    EXPECT_EQ(1, run.status) << c.input;
+    EXPECT_EQ(Console(c.out), run.out);
+    EXPECT_EQ(defs, Table(c.input));
+    EXPECT_EQ(c.switches_size, Table("switches.lmp").size());
+  }
+#ifndef _WIN32
+  // Through a link the table is the same file as the input.
+  fs::remove_all(dir() / "switches.lmp");
+  WriteFile(dir() / "defs.DAT", defs);
+  fs::create_symlink("defs.DAT", dir() / "switches.lmp");
+  RunResult run = RunProgram("defs");
+  EXPECT_EQ(1, run.status);
+  EXPECT_EQ("Cannot open switches.lmp for writing\n", run.out);
+  EXPECT_EQ(defs, Table("defs.DAT"));
+#endif
+}
+
 #ifndef _WIN32
 TEST_F(ProgramTest, ReportsTablesWhoseWritesFail) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
