@@ -37,8 +37,7 @@ Status TableFile::Finish(const char* terminator, size_t size) {
 
 Status TableFile::Close() {
   if (sink_ == nullptr) return Status::Ok();
-  bool written = used_ == 0 || sink_->Write(buffer_.get(), used_);
-  used_ = 0;
+  bool written = used_ == 0 || Flush();
   bool closed = sink_->Close();
   sink_.reset();
   if (!written || !closed) return WriteError();
