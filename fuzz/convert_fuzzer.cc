@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/error.h"
-#include "driver/memory_file_system.h"
-#include "driver/run.h"
+#include "memory_run.h"
 #include "reference_model.h"
 
 namespace brixnel {
@@ -26,17 +26,9 @@ void Check(bool condition, const char* what) {
 // Converts `input` in memory, the source handing out reads of `read_sizes`.
 ReferenceOutcome ConvertBytes(const std::string& input,
                               std::vector<size_t> read_sizes) {
-  MemoryFileSystem fs;
-  fs.SetInput("defs.DAT", input);
-  fs.SetReadSizes(std::move(read_sizes));
-  Status status = Convert("defs.DAT", &fs);
-  if (!fs.AllClosed()) {
-    std::fprintf(stderr, "a table was left open\n");
-    std::abort();
-  }
-  return {status.ok() ? "" : FormatMessage(status.error()),
-          fs.HasTable("switches.lmp"), fs.HasTable("animated.lmp"),
-          fs.Table("switches.lmp"), fs.Table("animated.lmp")};
+  MemoryRun run = ConvertInMemory(input, std::move(read_sizes));
+  Check(run.all_closed, "a table was left open");
+  return run.outcome;
 }
 
 // Checks that two outcomes agree in message and both tables.

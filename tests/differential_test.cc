@@ -6,8 +6,7 @@
 
 #include "common/test_util.h"
 #include "definition_generator.h"
-#include "driver/memory_file_system.h"
-#include "driver/run.h"
+#include "memory_run.h"
 #include "reference_model.h"
 
 namespace brixnel {
@@ -20,19 +19,18 @@ TEST(DifferentialTest, GeneratedFilesConvertAsTheRulesSay) {
     std::string input = generator.Next(round % 10 == 0 ? 400 : 40);
     ReferenceOutcome expected = ReferenceConvert(input);
 
-    MemoryFileSystem fs;
-    fs.SetInput("defs.DAT", input);
-    fs.SetReadSizes({1 + static_cast<size_t>(round % 300), 7, 256});
-    Status status = Convert("defs.DAT", &fs);
-    std::string message = status.ok() ? "" : FormatMessage(status.error());
-    (status.ok() ? successes : failures)++;
+    MemoryRun run =
+        ConvertInMemory(input, {1 + static_cast<size_t>(round % 300), 7, 256});
+    const ReferenceOutcome& actual = run.outcome;
+    (actual.message.empty() ? successes : failures)++;
 
     SCOPED_TRACE("round " + std::to_string(round) + ":\n" + input);
-    EXPECT_EQ(expected.message, message);
-    EXPECT_EQ(expected.has_switches, fs.HasTable("switches.lmp"));
-    EXPECT_EQ(expected.has_animated, fs.HasTable("animated.lmp"));
-    EXPECT_EQ(ToHex(expected.switches), ToHex(fs.Table("switches.lmp")));
-    EXPECT_EQ(ToHex(expected.animated), ToHex(fs.Table("animated.lmp")));
+    EXPECT_TRUE(run.all_closed);
+    EXPECT_EQ(expected.message, actual.message);
+    EXPECT_EQ(expected.has_switches, actual.has_switches);
+    EXPECT_EQ(expected.has_animated, actual.has_animated);
+    EXPECT_EQ(ToHex(expected.switches), ToHex(actual.switches));
+    EXPECT_EQ(ToHex(expected.animated), ToHex(actual.animated));
   }
   // The generator must reach both outcomes often for the comparison to mean
   // anything.
