@@ -86,6 +86,11 @@ class ProgramTest : public ::testing::Test {
 
   std::string Table(const char* name) { return ReadFile(dir() / name); }
   bool Exists(const char* name) { return fs::exists(dir() / name); }
+  // Removes both tables from dir(), whatever they are (files, links, folders).
+  void RemoveTables() {
+    fs::remove_all(dir() / "switches.lmp");
+    fs::remove_all(dir() / "animated.lmp");
+  }
 
   fs::path root_;
 };
@@ -197,8 +202,7 @@ TEST_F(ProgramTest, ReportsInputsThatCannotBeRead) {
 TEST_F(ProgramTest, ReportsTablesThatCannotBeCreated) {
   WriteFile(dir() / "defs.DAT", "[SWITCHES]\n1 A B\n[FLATS]\n8 A B\n");
   for (const char* table : {"switches.lmp", "animated.lmp"}) {
-    fs::remove_all(dir() / "switches.lmp");
-    fs::remove_all(dir() / "animated.lmp");
+    RemoveTables();
     fs::create_directory(dir() / table);  // even root cannot open it as a file
     RunResult run = RunProgram("defs");
     EXPECT_EQ(1, run.status);
@@ -220,8 +224,7 @@ TEST_F(ProgramTest, NeverOverwritesItsInput) {
       {"animated.lmp", "Cannot open animated.lmp for writing\n", 40},
   };
   for (const Case& c : cases) {
-    fs::remove_all(dir() / "switches.lmp");
-    fs::remove_all(dir() / "animated.lmp");
+    RemoveTables();
     WriteFile(dir() / c.input, defs);
     RunResult run = RunProgram(c.input);
     EXPECT_EQ(1, run.status) << c.input;
@@ -246,8 +249,7 @@ TEST_F(ProgramTest, ReportsTablesWhoseWritesFail) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   WriteFile(dir() / "defs.DAT", "[SWITCHES]\n1 A B\n[FLATS]\n8 A B\n");
   for (const char* table : {"switches.lmp", "animated.lmp"}) {
-    fs::remove_all(dir() / "switches.lmp");
-    fs::remove_all(dir() / "animated.lmp");
+    RemoveTables();
     fs::create_symlink("/dev/full", dir() / table);
     RunResult run = RunProgram("defs");
     EXPECT_EQ(1, run.status);
