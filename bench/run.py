@@ -7,6 +7,10 @@ run so that the machine's noise hits both sides alike:
   - brixnel on the large file against the floor command
       sh -c 'cat FILE FILE > /dev/null && head -c N /dev/zero > floor.bin'
     (read the input twice, write as many bytes as the two tables hold);
+  - brixnel on the small file, both tables already on disk, against
+    bench/floor.c (built here with `cc -O2 -static`): a minimal C program
+    that does the same file work, the input read and a table created with
+    truncation and written, twice;
   - brixnel on the small file against /bin/true (the cost of a process).
 It prints the median times and ratios, and the peak resident memory of
 brixnel on both files as /usr/bin/time -v reports it.
@@ -39,7 +43,19 @@ def peak_rss_kib(command, cwd):
     return int(match.group(1))
 
 
-def compare(name, ours, floor, runs, cwd):
+def build_floor(work):
+    floor = os.path.join(work, "floor")
+    subprocess.run(["cc", "-O2", "-static", "-o", floor,
+                    os.path.join(HERE, "floor.c")], check=True)
+    return floor
+
+
+def table_sizes(work):
+    return [os.path.getsize(os.path.join(work, name))
+            for name in ("switches.lmp", "animated.lmp")]
+
+
+def compare(name, ours, floor, runs, cwd, floor_name="floor"):
     subprocess.run(ours, cwd=cwd, check=True)  # warm the page cache
     subprocess.run(floor, cwd=cwd, check=True)
     ours_times, floor_times = [], []
@@ -47,8 +63,8 @@ def compare(name, ours, floor, runs, cwd):
         ours_times.append(timed(ours, cwd))
         floor_times.append(timed(floor, cwd))
     a, b = statistics.median(ours_times), statistics.median(floor_times)
-    print(f"{name}: brixnel {a * 1000:.2f} ms, floor {b * 1000:.2f} ms, "
-          f"ratio {a / b:.2f} (median of {runs})")
+    print(f"{name}: brixnel {a * 1000:.2f} ms, {floor_name} {b * 1000:.2f} "
+          f"ms, ratio {a / b:.2f} (median of {runs})")
     return a / b
 
 
@@ -70,16 +86,21 @@ def main():
             subprocess.run([sys.executable, os.path.join(HERE, "make_defs.py"),
                             str(lines), path], check=True)
 
+    floor_program = build_floor(args.work)
     subprocess.run([brixnel, large], cwd=args.work, check=True)
-    table_bytes = sum(os.path.getsize(os.path.join(args.work, name))
-                      for name in ("switches.lmp", "animated.lmp"))
+    table_bytes = sum(table_sizes(args.work))
     print(f"large file: {os.path.getsize(large)} bytes, tables "
           f"{table_bytes} bytes")
     floor = ["sh", "-c", f"cat '{large}' '{large}' > /dev/null && "
              f"head -c {table_bytes} /dev/zero > floor.bin"]
     compare("large file", [brixnel, large], floor, args.runs, args.work)
+    subprocess.run([brixnel, small], cwd=args.work, check=True)
+    small_tables = [str(size) for size in table_sizes(args.work)]
+    compare("small file", [brixnel, small],
+            [floor_program, small] + small_tables, args.runs * 10, args.work,
+            "floor.c")
     compare("small file", [brixnel, small], ["/bin/true"], args.runs * 10,
-            args.work)
+            args.work, "/bin/true")
     small_rss = peak_rss_kib([brixnel, small], args.work)
     large_rss = peak_rss_kib([brixnel, large], args.work)
     print(f"peak resident memory: small {small_rss} KiB, large {large_rss} "

@@ -2,6 +2,7 @@
 #define BRIXNEL_COMMON_IO_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,8 @@ class ByteSource {
   virtual ~ByteSource() = default;
   // Reads up to `capacity` bytes into `buffer` and stores their count in
   // *got (0 only at the end of the data); returns false on a read error.
+  // Also returns false when the bytes can no longer be trusted: the file is
+  // not the one, or not in the state, that the run's first opening found.
   virtual bool Read(char* buffer, size_t capacity, size_t* got) = 0;
 };
 
@@ -21,8 +24,12 @@ class ByteSource {
 class ByteSink {
  public:
   virtual ~ByteSink() = default;
-  // Appends `size` bytes; returns false if they could not be written.
-  virtual bool Write(const char* data, size_t size) = 0;
+  // Appends `size` bytes; returns how many were written, fewer than `size`
+  // only if writing failed.
+  virtual size_t Write(const char* data, size_t size) = 0;
+  // Shortens what was written to its first `size` bytes; returns false if
+  // that failed.
+  virtual bool Cut(uint64_t size) = 0;
   // Makes everything written durable to the platform and releases the sink;
   // returns false if anything written is lost. Called once, last.
   virtual bool Close() = 0;
@@ -33,10 +40,11 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
   // Opens `path` for reading from its start; returns null if it cannot be
-  // opened or is not a regular readable file (a directory, say).
+  // opened or is not a regular readable file (a directory, FIFO or device),
+  // without waiting on it.
   virtual std::unique_ptr<ByteSource> OpenInput(const std::string& path) = 0;
   // Creates the table `name` empty, truncating any file of that name;
-  // returns null if it cannot be created.
+  // returns null if it cannot be created, or if it is the input.
   virtual std::unique_ptr<ByteSink> CreateTable(const std::string& name) = 0;
 };
 

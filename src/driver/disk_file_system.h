@@ -5,22 +5,35 @@
 #include <string>
 
 #include "common/io.h"
+#include "driver/os_file.h"
 
 namespace brixnel {
 
-// The real file system: the input by its path, the tables by their names in
-// the current directory. Files are opened in binary mode on every platform;
+// The real file system of one run: the input by its path, the tables by
+// their names in the current directory. Files are binary on every platform;
 // line ends are the line reader's business.
+//
+// What a run relies on:
+//   - only a regular file is read, and every opening of the input must find
+//     the file, size and modification time that the first one found: a file
+//     renamed over, grown, cut or rewritten during the run fails its next
+//     read, so the two tables never come from two versions of the input;
+//   - the tables of one directory are written by one run at a time: the
+//     first table a run creates takes the directory's table lock, which is
+//     held until the run ends;
+//   - a table is truncated when it is started, so a run that is killed
+//     leaves a prefix of its table, never new bytes before old ones;
+//   - a table that is the input itself (by name or through a link) is
+//     refused, and so is one whose identity cannot be checked.
 class DiskFileSystem : public FileSystem {
  public:
-  // Opens a regular file for reading; null for a directory or on failure.
   std::unique_ptr<ByteSource> OpenInput(const std::string& path) override;
-  // Creates or truncates `name` for writing; null on failure, and null when
-  // `name` is the file last opened as input.
   std::unique_ptr<ByteSink> CreateTable(const std::string& name) override;
 
  private:
-  std::string input_path_;  // the path last given to OpenInput()
+  bool have_input_ = false;
+  FileStamp input_;  // the input as its first opening found it
+  TableLock lock_;
 };
 
 }  // namespace brixnel

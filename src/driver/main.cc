@@ -1,4 +1,5 @@
 // brixnel: converts a definition file into switches.lmp and animated.lmp.
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -17,6 +18,13 @@ int main(int argc, char** argv) {
     first = brixnel::ExpandFirstMatch(argv[1]);
     argv[1] = first.data();
   }
+#endif
+#ifndef _WIN32
+  // Failures are statuses, not signals: a table over the file-size limit
+  // fails its write (EFBIG) and is reported, and a message written into a
+  // closed pipe fails quietly, the run still ending with its status.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 #endif
   brixnel::DiskFileSystem fs;
   brixnel::Outcome outcome = brixnel::RunProgram(argc, argv, &fs);

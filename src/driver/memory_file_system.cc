@@ -7,12 +7,17 @@ namespace brixnel {
 
 class MemoryFileSystem::Source : public ByteSource {
  public:
-  Source(const std::string& bytes, const std::vector<size_t>& sizes,
+  Source(const Input& input, Stamp expected, const std::vector<size_t>& sizes,
          size_t limit)
-      : bytes_(bytes), sizes_(sizes), limit_(limit) {}
+      : input_(input),
+        bytes_(input.bytes),
+        expected_(expected),
+        sizes_(sizes),
+        limit_(limit) {}
 
   bool Read(char* buffer, size_t capacity, size_t* got) override {
     *got = 0;
+    if (input_.stamp != expected_) return false;
     size_t end = std::min(bytes_.size(), limit_);
     // At the injected limit the read fails; at the real end it reports 0.
     if (pos_ == end) return end == bytes_.size();
@@ -27,7 +32,9 @@ class MemoryFileSystem::Source : public ByteSource {
   }
 
  private:
+  const Input& input_;
   const std::string& bytes_;
+  Stamp expected_;
   const std::vector<size_t>& sizes_;
   size_t limit_;
   size_t pos_ = 0;
@@ -44,10 +51,16 @@ class MemoryFileSystem::Sink : public ByteSink {
     ++*open_sinks_;
   }
 
-  bool Write(const char* data, size_t size) override {
+  size_t Write(const char* data, size_t size) override {
     size_t room = limit_ - std::min(limit_, bytes_->size());
-    bytes_->append(data, std::min(size, room));
-    return size <= room;
+    size_t taken = std::min(size, room);
+    bytes_->append(data, taken);
+    return taken;
+  }
+
+  bool Cut(uint64_t size) override {
+    if (size < bytes_->size()) bytes_->resize(static_cast<size_t>(size));
+    return true;
   }
 
   bool Close() override {
@@ -63,7 +76,14 @@ class MemoryFileSystem::Sink : public ByteSink {
 };
 
 void MemoryFileSystem::SetInput(const std::string& path, std::string bytes) {
-  inputs_[path].bytes = std::move(bytes);
+  Input& input = inputs_[path];
+  input.bytes = std::move(bytes);
+  input.stamp = {++files_made_, 0};
+}
+
+void MemoryFileSystem::ChangeInputAt(const std::string& path, int open,
+                                     Change change, std::string bytes) {
+  inputs_[path].changes[open] = {change, std::move(bytes)};
 }
 
 void MemoryFileSystem::FailOpenAfter(const std::string& path, int opens) {
@@ -88,9 +108,23 @@ std::unique_ptr<ByteSource> MemoryFileSystem::OpenInput(
   auto it = inputs_.find(path);
   if (it == inputs_.end()) return nullptr;
   Input& input = it->second;
+  auto pending = input.changes.find(input.opens + 1);
+  if (pending != input.changes.end()) {
+    input.bytes = std::move(pending->second.bytes);
+    if (pending->second.change == Change::kRenamedOver) {
+      input.stamp = {++files_made_, 0};
+    } else {
+      ++input.stamp.version;
+    }
+    input.changes.erase(pending);
+  }
   if (input.open_limit >= 0 && input.opens >= input.open_limit) return nullptr;
   ++input.opens;
-  return std::make_unique<Source>(input.bytes, read_sizes_, read_limit_);
+  if (!have_first_) {
+    first_ = input.stamp;
+    have_first_ = true;
+  }
+  return std::make_unique<Source>(input, first_, read_sizes_, read_limit_);
 }
 
 std::unique_ptr<ByteSink> MemoryFileSystem::CreateTable(

@@ -25,6 +25,15 @@ class MemoryFileSystem : public FileSystem {
   }
   // Makes every open of `path` after the first `opens` fail.
   void FailOpenAfter(const std::string& path, int opens);
+  // How an input may change while a run has it.
+  enum class Change {
+    kRenamedOver,  // another file now has its name (an editor's save)
+    kRewritten,    // the same file with new bytes (grown, cut or edited)
+  };
+  // Just before the `open`-th opening of `path` (counted from 1), gives it
+  // the content `bytes` in the way `change` says.
+  void ChangeInputAt(const std::string& path, int open, Change change,
+                     std::string bytes);
   // Makes reads of inputs fail once `bytes` bytes have been delivered.
   void FailReadAfter(size_t bytes) { read_limit_ = bytes; }
   // Makes the creation of the table `name` fail.
@@ -47,13 +56,31 @@ class MemoryFileSystem : public FileSystem {
  private:
   class Source;
   class Sink;
+  // A file's identity and the version of its content, as a disk file's
+  // number and modification time; reads compare them with the first open's.
+  struct Stamp {
+    int file = 0;
+    int version = 0;
+    bool operator!=(const Stamp& o) const {
+      return file != o.file || version != o.version;
+    }
+  };
+  struct Pending {
+    Change change;
+    std::string bytes;
+  };
   struct Input {
     std::string bytes;
+    Stamp stamp;
     int opens = 0;
     int open_limit = -1;  // -1: no limit
+    std::map<int, Pending> changes;  // by the opening they come before
   };
 
   std::map<std::string, Input> inputs_;
+  int files_made_ = 0;
+  bool have_first_ = false;
+  Stamp first_;  // the input as the first opening found it
   std::vector<size_t> read_sizes_;
   size_t read_limit_ = static_cast<size_t>(-1);
   std::set<std::string> no_create_;

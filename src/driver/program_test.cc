@@ -199,6 +199,30 @@ TEST_F(ProgramTest, ReportsInputsThatCannotBeRead) {
   }
 }
 
+#ifndef _WIN32
+TEST_F(ProgramTest, ReadsOnlyRegularFiles) {
+  // A FIFO without a writer would block the open, a device would be read
+  // forever or as nothing: each is refused at once, before any table.
+  const char* kinds[][2] = {
+      {"fifo", "mkfifo fifo.DAT"},
+      {"zero", "ln -s /dev/zero zero.DAT"},
+      {"null", "ln -s /dev/null null.DAT"},
+      {"/dev/./null", "true"},
+      {"tty", "ln -s /dev/tty tty.DAT"},
+  };
+  for (const auto& kind : kinds) {
+    RunResult run = RunProgram(kind[0], kind[1]);
+    EXPECT_EQ(1, run.status) << kind[0];
+    const std::string name = kind[0][0] == '/'
+                                 ? std::string(kind[0])
+                                 : std::string(kind[0]) + ".DAT";
+    EXPECT_EQ("Cannot open " + name + " for reading\n", run.out);
+    EXPECT_FALSE(Exists("switches.lmp"));
+    EXPECT_FALSE(Exists("animated.lmp"));
+  }
+}
+#endif
+
 TEST_F(ProgramTest, ReportsTablesThatCannotBeCreated) {
   WriteFile(dir() / "defs.DAT", "[SWITCHES]\n1 A B\n[FLATS]\n8 A B\n");
   for (const char* table : {"switches.lmp", "animated.lmp"}) {

@@ -10,7 +10,7 @@
 namespace brixnel {
 
 AnimatedTableWriter::AnimatedTableWriter(FileSystem* fs)
-    : table_(fs, kAnimatedTableName) {}
+    : table_(fs, kAnimatedTableName, kAnimatedRecordSize) {}
 
 Status AnimatedTableWriter::OnHeader(SectionKind kind) {
   // Both sections share one table: only its first header starts it, so later

@@ -9,7 +9,7 @@
 namespace brixnel {
 
 SwitchTableWriter::SwitchTableWriter(FileSystem* fs)
-    : table_(fs, kSwitchesTableName) {}
+    : table_(fs, kSwitchesTableName, kSwitchRecordSize) {}
 
 Status SwitchTableWriter::OnHeader(SectionKind kind) {
   // "switches seen" makes this header unique in a pass.

@@ -4,21 +4,28 @@
 
 namespace brixnel {
 
-TableFile::TableFile(FileSystem* fs, std::string name)
-    : fs_(fs), name_(std::move(name)) {}
+TableFile::TableFile(FileSystem* fs, std::string name, size_t record_size)
+    : fs_(fs), name_(std::move(name)), record_size_(record_size) {}
 
 Status TableFile::Create() {
   sink_ = fs_->CreateTable(name_);
   if (sink_ == nullptr) return Error::About(MessageId::kCannotWrite, name_);
   if (buffer_ == nullptr) buffer_.reset(new char[kBlockSize]);
   used_ = 0;
+  written_ = 0;
   return Status::Ok();
 }
 
 bool TableFile::Flush() {
-  bool written = sink_->Write(buffer_.get(), used_);
+  size_t taken = sink_->Write(buffer_.get(), used_);
+  bool whole = taken == used_;
+  written_ += taken;
   used_ = 0;
-  return written;
+  // Records come first and the terminator last, and no terminator is longer
+  // than a record, so rounding down to whole records also drops a partial
+  // terminator.
+  if (!whole) (void)sink_->Cut(written_ - written_ % record_size_);
+  return whole;
 }
 
 Status TableFile::WriteError() const {

@@ -2,6 +2,7 @@
 #define BRIXNEL_TABLES_TABLE_FILE_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -13,14 +14,17 @@ namespace brixnel {
 
 // One output table: created on demand, fed whole records, written to its
 // sink in large blocks. Failures are reported with the table's name:
-// "Cannot open NAME for writing" and "Error writing NAME".
+// "Cannot open NAME for writing" and "Error writing NAME". A table whose
+// write fails part-way is cut back to its last whole record, so that what
+// is left is records only, without a partial record or terminator.
 class TableFile {
  public:
   // Bytes gathered before they are handed to the sink.
   static constexpr size_t kBlockSize = 64 * 1024;
 
-  // Makes a table that is not open yet, named `name` in `fs` (not owned).
-  TableFile(FileSystem* fs, std::string name);
+  // Makes a table of `record_size`-byte records that is not open yet, named
+  // `name` in `fs` (not owned).
+  TableFile(FileSystem* fs, std::string name, size_t record_size);
 
   // Returns true once Create() has succeeded.
   bool is_open() const { return sink_ != nullptr; }
@@ -56,11 +60,14 @@ class TableFile {
   Status Close();
 
  private:
-  // Hands the gathered bytes to the sink; returns false if that failed.
+  // Hands the gathered bytes to the sink; returns false if that failed,
+  // after cutting the table back to its last whole record.
   bool Flush();
 
   FileSystem* fs_;
   std::string name_;
+  size_t record_size_;
+  uint64_t written_ = 0;  // bytes the sink has taken
   std::unique_ptr<ByteSink> sink_;
   std::unique_ptr<char[]> buffer_;
   size_t used_ = 0;

@@ -143,24 +143,34 @@ std::string LargeInput() {
 
 TEST(TablesTest, ReportsTablesThatCannotBeWritten) {
   for (const char* table : {kSwitches, kAnimated}) {
+    const size_t record = table == kSwitches ? 20 : 23;
     for (bool large : {false, true}) {
       SCOPED_TRACE(table);
       std::string input =
           large ? LargeInput() : "[SWITCHES]\n1 A B\n[FLATS]\n8 A B\n";
+      MemoryFileSystem whole;
+      ASSERT_EQ("", ConvertIn(&whole, input));
+      const std::string complete = whole.Table(table);
       {
         MemoryFileSystem fs;
         fs.FailCreate(table);
         EXPECT_EQ(std::string("Cannot open ") + table + " for writing\n",
                   ConvertIn(&fs, input));
       }
-      std::vector<size_t> limits = {0, 23};
+      // A failing write leaves whole records only: limits inside a record
+      // and inside the terminator (the small tables are 40 and 27 bytes).
+      std::vector<size_t> limits = {0, 23, 25, 30};
       if (large) limits.push_back(70000);  // a failure after whole blocks
       for (size_t limit : limits) {
+        SCOPED_TRACE(limit);
+        if (limit >= complete.size()) continue;
         MemoryFileSystem fs;
         fs.FailWriteAfter(table, limit);
         EXPECT_EQ(std::string("Error writing ") + table + "\n",
                   ConvertIn(&fs, input));
-        EXPECT_LE(fs.Table(table).size(), limit);
+        const std::string left = fs.Table(table);
+        EXPECT_EQ(limit / record * record, left.size());
+        EXPECT_EQ(complete.substr(0, left.size()), left);
       }
       {
         MemoryFileSystem fs;
@@ -169,6 +179,27 @@ TEST(TablesTest, ReportsTablesThatCannotBeWritten) {
                   ConvertIn(&fs, input));
       }
     }
+  }
+}
+
+TEST(TablesTest, InputChangedBetweenThePassesIsAReadError) {
+  using Change = MemoryFileSystem::Change;
+  const std::string input = "[SWITCHES]\n1 ABC DEF\n[FLATS]\n8 ABC DEF\n";
+  const struct {
+    Change change;
+    std::string bytes;
+  } cases[] = {
+      {Change::kRenamedOver, input},  // same bytes, another file
+      {Change::kRewritten, input + "8 GHI JKL\n"},
+      {Change::kRewritten, input.substr(0, 20)},
+      {Change::kRewritten, input},  // only the modification time moved
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem fs;
+    fs.ChangeInputAt(kPath, 2, c.change, c.bytes);
+    EXPECT_EQ("Error reading defs.DAT\n", ConvertIn(&fs, input)) << c.bytes;
+    EXPECT_EQ(kSwitchAbcDef + kSwitchTerminator, fs.Table(kSwitches));
+    EXPECT_FALSE(fs.HasTable(kAnimated));
   }
 }
 

@@ -1,0 +1,96 @@
+#ifndef BRIXNEL_DRIVER_OS_FILE_H_
+#define BRIXNEL_DRIVER_OS_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace brixnel {
+
+// Which file an open file is, and the state of its content, as the platform
+// reports them: a file is the same file when device and file number agree,
+// and unchanged when its size and modification time agree as well.
+struct FileStamp {
+  uint64_t device = 0;
+  uint64_t file = 0;
+  uint64_t size = 0;
+  int64_t modified = 0;  // in the platform's own ticks
+  bool regular = false;  // a regular file (no directory, FIFO or device)
+
+  // Returns true if both stamps name one file.
+  bool SameFile(const FileStamp& other) const {
+    return device == other.device && file == other.file;
+  }
+  // Returns true if both stamps name one file with the same content state.
+  bool operator==(const FileStamp& other) const {
+    return SameFile(other) && size == other.size &&
+           modified == other.modified && regular == other.regular;
+  }
+  bool operator!=(const FileStamp& other) const { return !(*this == other); }
+};
+
+// An open file of the platform, in binary mode, closed when destroyed.
+// Move-only; a default-made OsFile is closed.
+class OsFile {
+ public:
+  OsFile() = default;
+  ~OsFile();
+  OsFile(OsFile&& other) noexcept;
+  OsFile& operator=(OsFile&& other) noexcept;
+  OsFile(const OsFile&) = delete;
+  OsFile& operator=(const OsFile&) = delete;
+
+  // Opens the existing regular file `path` for reading. Something that is no
+  // regular file once links are followed (a directory, FIFO, socket or
+  // device) is refused without waiting on it. Stores the open file's stamp
+  // in *stamp; returns a closed OsFile on failure.
+  static OsFile OpenRegularForReading(const std::string& path,
+                                      FileStamp* stamp);
+  // Opens `path` for writing, creating it empty if it does not exist; an
+  // existing file keeps its bytes. Returns a closed OsFile on failure.
+  static OsFile OpenForWriting(const std::string& path);
+
+  // Returns true while the file is open.
+  bool is_open() const { return handle_ != kClosed; }
+  // Reads up to `capacity` bytes and stores their count in *got (0 at the
+  // end of the file); returns false on a read error.
+  bool Read(char* buffer, size_t capacity, size_t* got);
+  // Writes `size` bytes; returns how many were written, less than `size`
+  // only when writing failed (a full disk or the file-size limit, say).
+  size_t Write(const char* data, size_t size);
+  // Sets the file's length to `size` bytes; returns false on failure.
+  bool Truncate(uint64_t size);
+  // Stores the file's current stamp in *stamp; returns false on failure.
+  bool Stamp(FileStamp* stamp) const;
+  // Closes the file; returns false if the platform reports data lost.
+  bool Close();
+
+ private:
+  static constexpr intptr_t kClosed = -1;
+  explicit OsFile(intptr_t handle) : handle_(handle) {}
+  intptr_t handle_ = kClosed;  // a descriptor, or a Windows HANDLE
+};
+
+// The exclusive right to write the tables of the current directory, held
+// from Acquire() until the object is destroyed or the process ends (also by
+// a signal). Runs in one directory wait for one another here. Nothing is
+// created in the directory: POSIX locks the directory itself (flock), and
+// Windows takes a named mutex made from the directory's file id.
+class TableLock {
+ public:
+  TableLock() = default;
+  ~TableLock();
+  TableLock(const TableLock&) = delete;
+  TableLock& operator=(const TableLock&) = delete;
+
+  // Waits until the lock is free and takes it; returns false if the
+  // platform cannot lock the directory. Taking it again is a no-op.
+  bool Acquire();
+
+ private:
+  intptr_t handle_ = -1;
+};
+
+}  // namespace brixnel
+
+#endif  // BRIXNEL_DRIVER_OS_FILE_H_

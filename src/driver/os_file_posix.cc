@@ -1,0 +1,121 @@
+// POSIX files: descriptors, fstat stamps and flock on the current directory.
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "driver/os_file.h"
+
+namespace brixnel {
+namespace {
+
+int Fd(intptr_t handle) { return static_cast<int>(handle); }
+
+FileStamp StampOf(const struct stat& st) {
+  FileStamp stamp;
+  stamp.device = static_cast<uint64_t>(st.st_dev);
+  stamp.file = static_cast<uint64_t>(st.st_ino);
+  stamp.size = static_cast<uint64_t>(st.st_size);
+  stamp.modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 +
+                   st.st_mtim.tv_nsec;
+  stamp.regular = S_ISREG(st.st_mode);
+  return stamp;
+}
+
+int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(path, flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+}  // namespace
+
+OsFile OsFile::OpenRegularForReading(const std::string& path,
+                                     FileStamp* stamp) {
+  // A FIFO would block the open until a writer came, and a device may act on
+  // being opened, so the kind is checked by name first; then again on the
+  // open descriptor, which is what is read, whatever the name means by now.
+  // O_NONBLOCK keeps the open itself from waiting should the name have
+  // become a FIFO in between; it changes nothing for a regular file.
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return OsFile();
+  int fd = OpenRetrying(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return OsFile();
+  OsFile file(fd);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return OsFile();
+  *stamp = StampOf(st);
+  return file;
+}
+
+OsFile OsFile::OpenForWriting(const std::string& path) {
+  int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY, 0666);
+  return fd < 0 ? OsFile() : OsFile(fd);
+}
+
+bool OsFile::Read(char* buffer, size_t capacity, size_t* got) {
+  ssize_t n;
+  do {
+    n = ::read(Fd(handle_), buffer, capacity);
+  } while (n < 0 && errno == EINTR);
+  *got = n > 0 ? static_cast<size_t>(n) : 0;
+  return n >= 0;
+}
+
+size_t OsFile::Write(const char* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::write(Fd(handle_), data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // SIGXFSZ is ignored, so the size limit is EFBIG
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+bool OsFile::Truncate(uint64_t size) {
+  int rc;
+  do {
+    rc = ::ftruncate(Fd(handle_), static_cast<off_t>(size));
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0;
+}
+
+bool OsFile::Stamp(FileStamp* stamp) const {
+  struct stat st;
+  if (::fstat(Fd(handle_), &st) != 0) return false;
+  *stamp = StampOf(st);
+  return true;
+}
+
+bool OsFile::Close() {
+  if (!is_open()) return true;
+  // close() is not retried after EINTR: the descriptor is gone either way.
+  int rc = ::close(Fd(handle_));
+  handle_ = kClosed;
+  return rc == 0;
+}
+
+TableLock::~TableLock() {
+  if (handle_ >= 0) ::close(Fd(handle_));  // releases the flock
+}
+
+bool TableLock::Acquire() {
+  if (handle_ >= 0) return true;
+  int fd = OpenRetrying(".", O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return false;
+  int rc;
+  do {
+    rc = ::flock(fd, LOCK_EX);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    ::close(fd);
+    return false;
+  }
+  handle_ = fd;
+  return true;
+}
+
+}  // namespace brixnel
