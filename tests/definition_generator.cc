@@ -76,6 +76,7 @@ std::string DefinitionGenerator::Next(int max_lines) {
     }
   }
   if (OneIn(30)) file.insert(rng_() % (file.size() + 1), 1, '\x1A');
+  if (OneIn(20)) file.insert(0, "\xEF\xBB\xBF");  // saved with a UTF-8 mark
   return file;
 }
 

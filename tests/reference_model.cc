@@ -27,6 +27,7 @@ std::string LineMessage(const std::string& templ, size_t line) {
 
 std::vector<std::string> ReferencePieces(std::string input) {
   input = input.substr(0, input.find('\x1A'));
+  if (input.compare(0, 3, "\xEF\xBB\xBF") == 0) input.erase(0, 3);
   std::string text;
   for (size_t i = 0; i < input.size(); ++i) {
     if (input[i] == '\r' && i + 1 < input.size() && input[i + 1] == '\n') {

@@ -11,7 +11,8 @@
 
 namespace brixnel {
 
-// The line pieces of `input`: cut at the first 0x1A, CR LF read as LF, then
+// The line pieces of `input`: cut at the first 0x1A, without a UTF-8
+// byte-order mark at its very start, CR LF read as LF, then
 // pieces of at most 255 bytes that end after an LF, each without its LF and
 // cut at its first NUL byte.
 std::vector<std::string> ReferencePieces(std::string input);

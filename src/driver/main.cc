@@ -28,8 +28,11 @@ int main(int argc, char** argv) {
 #endif
   brixnel::DiskFileSystem fs;
   brixnel::Outcome outcome = brixnel::RunProgram(argc, argv, &fs);
-  // The one place where a run's message reaches the console.
-  std::fwrite(outcome.output.data(), 1, outcome.output.size(), stdout);
-  std::fflush(stdout);
-  return outcome.status;
+  // The one place where a run's message reaches the console. Output that
+  // was asked for (--help, --version) and could not be written is a failure.
+  bool printed =
+      std::fwrite(outcome.output.data(), 1, outcome.output.size(), stdout) ==
+          outcome.output.size() &&
+      std::fflush(stdout) == 0;
+  return printed ? outcome.status : 1;
 }

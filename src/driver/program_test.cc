@@ -126,6 +126,29 @@ TEST_F(ProgramTest, WritesBothTables) {
             ToHex(Table("animated.lmp")));
 }
 
+TEST_F(ProgramTest, SkipsAByteOrderMarkAndAnswersHelpAndVersion) {
+  // Line 1 is what follows the mark, so the error is on line 4.
+  WriteFile(dir() / "defs.DAT",
+            "\xEF\xBB\xBF[SWITCHES]\r\n1 ABC DEF\r\n[FLATS]\r\n8 ABC\r\n");
+  RunResult run = RunProgram("defs");
+  EXPECT_EQ(1, run.status);
+  EXPECT_EQ(Console("Bad syntax on line 4, missing third token\n"), run.out);
+  EXPECT_EQ(kSwitchAbcDef + kSwitchTerminator, Table("switches.lmp"));
+  RemoveTables();
+
+  run = RunProgram("--help");
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ(
+      Console("\nUsage: BRIXNEL brixfile[.DAT]\n"
+              "Creates switches.lmp and animated.lmp from text input file\n"),
+      run.out);
+  run = RunProgram("--version defs");
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ(Console("brixnel " BRIXNEL_VERSION_TEXT "\n"), run.out);
+  EXPECT_FALSE(Exists("switches.lmp"));
+  EXPECT_FALSE(Exists("animated.lmp"));
+}
+
 TEST_F(ProgramTest, ReplacesTablesOfEarlierRuns) {
   // Small and large earlier tables, for a successful and a failing run: each
   // table ends up holding exactly what this run wrote.

@@ -16,6 +16,9 @@ constexpr char kUsageText[] =
     "\nUsage: BRIXNEL brixfile[.DAT]\n"
     "Creates switches.lmp and animated.lmp from text input file\n";
 
+// The line --version prints: the program's name and version.
+std::string VersionLine();
+
 // Converts the definition file `path` in `fs`: the switches pass over the
 // file, then the animated pass over the file opened again. Tables that were
 // started are closed with what was written, also on failure.
@@ -28,7 +31,9 @@ struct Outcome {
 };
 
 // Runs the program for the command line `argv` (argv[0] is the program's
-// name; only argv[1] is read) against `fs`.
+// name; only argv[1] is read) against `fs`. The first argument "--help"
+// (and on Windows "/?") gives the usage text, "--version" the version line,
+// both with status 0; any other argument names the definition file.
 Outcome RunProgram(int argc, const char* const* argv, FileSystem* fs);
 
 }  // namespace brixnel

@@ -25,6 +25,36 @@ TEST(RunProgramTest, PrintsUsageWithoutAnArgument) {
       outcome.output);
 }
 
+TEST(RunProgramTest, AnswersHelpAndVersionAndNothingLikeThem) {
+  const std::string usage =
+      "\nUsage: BRIXNEL brixfile[.DAT]\n"
+      "Creates switches.lmp and animated.lmp from text input file\n";
+  struct Case {
+    const char* arg;
+    int status;
+    std::string output;
+  } cases[] = {
+      {"--help", 0, usage},
+      {"--version", 0, VersionLine()},
+      {"-h", 1, "Cannot open -h.DAT for reading\n"},
+      {"--HELP", 1, "Cannot open --HELP.DAT for reading\n"},
+      {"--versions", 1, "Cannot open --versions.DAT for reading\n"},
+#ifdef _WIN32
+      {"/?", 0, usage},
+#else
+      {"/?", 1, "Cannot open /?.DAT for reading\n"},
+#endif
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem fs;
+    Outcome outcome = RunWith(&fs, {c.arg, "ignored"});
+    EXPECT_EQ(c.status, outcome.status) << c.arg;
+    EXPECT_EQ(c.output, outcome.output) << c.arg;
+    EXPECT_FALSE(fs.HasTable("switches.lmp"));
+  }
+  EXPECT_EQ("brixnel 1.", VersionLine().substr(0, 10));
+}
+
 TEST(RunProgramTest, OpensTheNameWithTheDefaultExtension) {
   MemoryFileSystem fs;
   fs.SetInput("maps.old\\defs.DAT", "[SWITCHES]\n1 A B\n");

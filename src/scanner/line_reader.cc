@@ -63,6 +63,17 @@ LineReader::Result LineReader::Deliver(const char* start, size_t size,
 }
 
 LineReader::Result LineReader::Next(std::string_view* text) {
+  if (at_start_) {
+    // Fill() buffers a whole window, or all the input there is, so the mark
+    // is seen whole however the source cuts its reads; the window is filled
+    // again below, behind the mark.
+    at_start_ = false;
+    if (!Fill()) return Result::kError;
+    static constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+    if (end_ - pos_ >= 3 && std::memcmp(pos_, kByteOrderMark, 3) == 0) {
+      pos_ += 3;
+    }
+  }
   if (static_cast<size_t>(end_ - pos_) < kWindow && !exhausted_) {
     if (!Fill()) return Result::kError;
   }

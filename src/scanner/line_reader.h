@@ -16,7 +16,10 @@ namespace brixnel {
 //   - a piece ends after its LF, or after 255 bytes, or at the end of input,
 //     so a longer physical line is read as several pieces;
 //   - a NUL byte ends the text of its piece, as it ends a C text: the bytes
-//     after it up to the piece's end are consumed but not delivered.
+//     after it up to the piece's end are consumed but not delivered;
+//   - the UTF-8 byte-order mark EF BB BF as the first three bytes of the
+//     source is an encoding signature, not text: it is skipped, and the
+//     first piece starts after it. Anywhere else these are ordinary bytes.
 // The source is read in large blocks into one buffer that lives as long as
 // the reader; pieces are views into it and no memory is allocated per piece.
 class LineReader {
@@ -57,6 +60,7 @@ class LineReader {
   const char* end_;         // one past the last buffered byte
   const char* nul_;         // first NUL byte at or after pos_, or end_
   bool exhausted_ = false;  // the source, or a 0x1A byte, has ended the input
+  bool at_start_ = true;    // nothing has been delivered yet
 };
 
 }  // namespace brixnel

@@ -65,6 +65,15 @@ TEST(LineReaderTest, ReadsTextTheSameWayForEveryReadPattern) {
       {x254 + "\ry\n", {x254 + "\r", "y"}},
       {std::string(600, 'y'),
        {std::string(255, 'y'), std::string(255, 'y'), std::string(90, 'y')}},
+      // A UTF-8 byte-order mark at the very start is no text: the pieces are
+      // counted from after it. Elsewhere, and when incomplete, it is bytes.
+      {"\xEF\xBB\xBF[FLATS]\n", {"[FLATS]"}},
+      {"\xEF\xBB\xBF", {}},
+      {"\xEF\xBB\xBF" + x255 + "\n", {x255, ""}},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF\n", {"\xEF\xBB\xBF"}},
+      {"a\n\xEF\xBB\xBF\n", {"a", "\xEF\xBB\xBF"}},
+      {"\xEF\xBB\n", {"\xEF\xBB"}},
+      {"\xEF\xBB\x1A\xBF\n", {"\xEF\xBB"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.pieces, ReferencePieces(c.input));
