@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "driver/memory_file_system.h"
+#include "memory_file_system.h"
 #include "scanner/line_reader.h"
 #include "scanner/scanner.h"
 

@@ -10,18 +10,12 @@
 #include <vector>
 
 #include "common/error.h"
+#include "fuzz_check.h"
 #include "memory_run.h"
 #include "reference_model.h"
 
 namespace brixnel {
 namespace {
-
-void Check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
-}
 
 // Converts `input` in memory, the source handing out reads of `read_sizes`.
 ReferenceOutcome ConvertBytes(const std::string& input,

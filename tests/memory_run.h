@@ -20,6 +20,19 @@ struct MemoryRun {
 MemoryRun ConvertInMemory(const std::string& input,
                           std::vector<size_t> read_sizes);
 
+// What dumping tables in memory gave.
+struct MemoryDump {
+  std::string message;  // "" on success
+  std::string text;     // the definition file written
+};
+
+// Dumps the tables `tables` has (has_switches, has_animated) as brixdump
+// does, from the default names, with lines ending in `line_end`, the source
+// handing out reads of `read_sizes` in turn (none: whole).
+MemoryDump DumpInMemory(const ReferenceOutcome& tables,
+                        std::vector<size_t> read_sizes = {},
+                        const char* line_end = "\n");
+
 }  // namespace brixnel
 
 #endif  // BRIXNEL_TESTS_MEMORY_RUN_H_

@@ -5,8 +5,9 @@
 
 namespace brixnel {
 
-// Little-endian encoders. The tables are read on other machines, so numbers
-// are always written byte by byte, never as a native int.
+// Little-endian encoders and decoders. The tables are read on other
+// machines, so numbers are always written and read byte by byte, never as a
+// native int.
 
 // Writes the low 16 bits of `value` to dst[0..1], least significant first.
 inline void EncodeFixed16(char* dst, uint32_t value) {
@@ -20,6 +21,19 @@ inline void EncodeFixed32(char* dst, uint32_t value) {
   dst[1] = static_cast<char>((value >> 8) & 0xFF);
   dst[2] = static_cast<char>((value >> 16) & 0xFF);
   dst[3] = static_cast<char>((value >> 24) & 0xFF);
+}
+
+// Returns the 16-bit value stored at src[0..1], least significant first.
+inline uint32_t DecodeFixed16(const char* src) {
+  const auto* b = reinterpret_cast<const unsigned char*>(src);
+  return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8;
+}
+
+// Returns the 32-bit value stored at src[0..3], least significant first.
+inline uint32_t DecodeFixed32(const char* src) {
+  const auto* b = reinterpret_cast<const unsigned char*>(src);
+  return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+         static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
 }
 
 }  // namespace brixnel

@@ -35,17 +35,25 @@ class ByteSink {
   virtual bool Close() = 0;
 };
 
-// The outside world of one run: the definition file and the table files.
+// The outside world of one run: its inputs (the definition file for
+// brixnel, the tables for brixdump) and the files it writes.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
   // Opens `path` for reading from its start; returns null if it cannot be
   // opened or is not a regular readable file (a directory, FIFO or device),
-  // without waiting on it.
+  // without waiting on it. Every later opening of the same path, and every
+  // read, must find what the first opening found (see ByteSource::Read).
   virtual std::unique_ptr<ByteSource> OpenInput(const std::string& path) = 0;
+  // Returns true if anything exists at `path` (a dangling link does not).
+  virtual bool Exists(const std::string& path) = 0;
   // Creates the table `name` empty, truncating any file of that name;
-  // returns null if it cannot be created, or if it is the input.
+  // returns null if it cannot be created, or if it is an input of the run.
   virtual std::unique_ptr<ByteSink> CreateTable(const std::string& name) = 0;
+  // Creates a sink whose bytes replace the file `path` only when its Close()
+  // succeeds; destroyed without that, it leaves `path` as it was. Returns
+  // null if it cannot be created, or if `path` is an input of the run.
+  virtual std::unique_ptr<ByteSink> CreateOutput(const std::string& path) = 0;
 };
 
 }  // namespace brixnel

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/disk_file_system.h"
+#include "common/disk_file_system.h"
 #include "driver/run.h"
 #include "driver/wildcard.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/memory_file_system.h"
+#include "memory_file_system.h"
 
 namespace brixnel {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/memory_file_system.h"
+#include "memory_file_system.h"
 #include "reference_model.h"
 
 namespace brixnel {

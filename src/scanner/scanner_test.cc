@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/test_util.h"
-#include "driver/memory_file_system.h"
+#include "memory_file_system.h"
 
 namespace brixnel {
 namespace {

@@ -8,27 +8,10 @@
 #include "common/error.h"
 #include "common/io.h"
 #include "common/section_kind.h"
+#include "tables/record_layout.h"
 #include "tables/table_file.h"
 
 namespace brixnel {
-
-// animated.lmp: animation records of [FLATS] and [TEXTURES] lines in input
-// order, then the terminator. No header, no count, no padding. An animation
-// record is 23 bytes:
-//   [0, 1)   kind         0 for a [FLATS] line, 1 for a [TEXTURES] line
-//   [1, 10)  first name   name field of the second token
-//   [10, 19) second name  name field of the third token
-//   [19, 23) number       the number, signed 32-bit, little-endian
-// The terminator is the 4 bytes FF FF FF FF, shorter than a record.
-constexpr char kAnimatedTableName[] = "animated.lmp";
-constexpr size_t kAnimatedKindOffset = 0;
-constexpr size_t kAnimatedFirstNameOffset = 1;
-constexpr size_t kAnimatedSecondNameOffset = 10;
-constexpr size_t kAnimatedNumberOffset = 19;
-constexpr size_t kAnimatedRecordSize = 23;
-constexpr size_t kAnimatedTerminatorSize = 4;
-constexpr char kAnimatedKindFlat = 0;
-constexpr char kAnimatedKindTexture = 1;
 
 // Writes animated.lmp from the [FLATS] and [TEXTURES] sections (see RunPass).
 class AnimatedTableWriter {

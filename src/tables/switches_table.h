@@ -8,21 +8,10 @@
 #include "common/error.h"
 #include "common/io.h"
 #include "common/section_kind.h"
+#include "tables/record_layout.h"
 #include "tables/table_file.h"
 
 namespace brixnel {
-
-// switches.lmp: switch records in input order, then the terminator record.
-// No header, no count, no padding. A switch record is 20 bytes:
-//   [0, 9)   first name   name field of the second token
-//   [9, 18)  second name  name field of the third token
-//   [18, 20) number       low 16 bits of the number, little-endian
-// The terminator record is 20 zero bytes.
-constexpr char kSwitchesTableName[] = "switches.lmp";
-constexpr size_t kSwitchFirstNameOffset = 0;
-constexpr size_t kSwitchSecondNameOffset = 9;
-constexpr size_t kSwitchNumberOffset = 18;
-constexpr size_t kSwitchRecordSize = 20;
 
 // Writes switches.lmp from the [SWITCHES] section (see RunPass).
 class SwitchTableWriter {

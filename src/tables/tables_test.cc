@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/test_util.h"
-#include "driver/memory_file_system.h"
+#include "memory_file_system.h"
 #include "driver/run.h"
 #include "tables/animated_table.h"
 #include "tables/switches_table.h"

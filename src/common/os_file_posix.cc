@@ -1,11 +1,12 @@
 // POSIX files: descriptors, fstat stamps and flock on the current directory.
 #include <errno.h>
+#include <stdio.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "driver/os_file.h"
+#include "common/os_file.h"
 
 namespace brixnel {
 namespace {
@@ -53,6 +54,32 @@ OsFile OsFile::OpenRegularForReading(const std::string& path,
 OsFile OsFile::OpenForWriting(const std::string& path) {
   int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY, 0666);
   return fd < 0 ? OsFile() : OsFile(fd);
+}
+
+OsFile OsFile::CreateNew(const std::string& path) {
+  int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY,
+                        0666);
+  return fd < 0 ? OsFile() : OsFile(fd);
+}
+
+bool OsFile::StampOfPath(const std::string& path, FileStamp* stamp) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  *stamp = StampOf(st);
+  return true;
+}
+
+bool OsFile::Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+bool OsFile::Rename(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool OsFile::Remove(const std::string& path) {
+  return ::unlink(path.c_str()) == 0;
 }
 
 bool OsFile::Read(char* buffer, size_t capacity, size_t* got) {

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "driver/os_file.h"
+#include "common/os_file.h"
 
 namespace brixnel {
 namespace {
@@ -47,6 +47,33 @@ OsFile OsFile::OpenForWriting(const std::string& path) {
       CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   return OsFile(FromHandle(handle));
+}
+
+OsFile OsFile::CreateNew(const std::string& path) {
+  HANDLE handle =
+      CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return OsFile(FromHandle(handle));
+}
+
+bool OsFile::StampOfPath(const std::string& path, FileStamp* stamp) {
+  HANDLE handle =
+      CreateFileA(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  OsFile file(FromHandle(handle));
+  return file.is_open() && file.Stamp(stamp);
+}
+
+bool OsFile::Exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool OsFile::Rename(const std::string& from, const std::string& to) {
+  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+bool OsFile::Remove(const std::string& path) {
+  return DeleteFileA(path.c_str()) != 0;
 }
 
 bool OsFile::Read(char* buffer, size_t capacity, size_t* got) {

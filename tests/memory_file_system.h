@@ -1,5 +1,5 @@
-#ifndef BRIXNEL_DRIVER_MEMORY_FILE_SYSTEM_H_
-#define BRIXNEL_DRIVER_MEMORY_FILE_SYSTEM_H_
+#ifndef BRIXNEL_TESTS_MEMORY_FILE_SYSTEM_H_
+#define BRIXNEL_TESTS_MEMORY_FILE_SYSTEM_H_
 
 #include <cstddef>
 #include <map>
@@ -12,9 +12,10 @@
 
 namespace brixnel {
 
-// A file system in memory, for driving whole conversions without disk and
-// for injecting faults: inputs are byte strings, tables are collected as
-// byte strings, and reads, opens, creations and writes can be made to fail.
+// A file system in memory, a test double for driving whole runs without
+// disk and for injecting faults: inputs are byte strings, tables and outputs
+// are collected as byte strings, and reads, opens, creations and writes can
+// be made to fail. Creation and write faults apply to outputs too.
 class MemoryFileSystem : public FileSystem {
  public:
   // Makes `bytes` the content of the input `path`.
@@ -51,7 +52,10 @@ class MemoryFileSystem : public FileSystem {
   bool AllClosed() const { return open_sinks_ == 0; }
 
   std::unique_ptr<ByteSource> OpenInput(const std::string& path) override;
+  bool Exists(const std::string& path) override;
   std::unique_ptr<ByteSink> CreateTable(const std::string& name) override;
+  // Outputs appear among the tables once their sink is closed.
+  std::unique_ptr<ByteSink> CreateOutput(const std::string& path) override;
 
  private:
   class Source;
@@ -79,8 +83,7 @@ class MemoryFileSystem : public FileSystem {
 
   std::map<std::string, Input> inputs_;
   int files_made_ = 0;
-  bool have_first_ = false;
-  Stamp first_;  // the input as the first opening found it
+  std::map<std::string, Stamp> first_;  // each input as its first opening found it
   std::vector<size_t> read_sizes_;
   size_t read_limit_ = static_cast<size_t>(-1);
   std::set<std::string> no_create_;
@@ -92,4 +95,4 @@ class MemoryFileSystem : public FileSystem {
 
 }  // namespace brixnel
 
-#endif  // BRIXNEL_DRIVER_MEMORY_FILE_SYSTEM_H_
+#endif  // BRIXNEL_TESTS_MEMORY_FILE_SYSTEM_H_

@@ -1,5 +1,5 @@
-#ifndef BRIXNEL_DRIVER_OS_FILE_H_
-#define BRIXNEL_DRIVER_OS_FILE_H_
+#ifndef BRIXNEL_COMMON_OS_FILE_H_
+#define BRIXNEL_COMMON_OS_FILE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +50,19 @@ class OsFile {
   // existing file keeps its bytes. Returns a closed OsFile on failure.
   static OsFile OpenForWriting(const std::string& path);
 
+  // Creates `path` as a new empty file for writing; fails (a closed OsFile)
+  // if anything exists at `path` already.
+  static OsFile CreateNew(const std::string& path);
+  // Stores the stamp of whatever `path` names, links followed; returns
+  // false if it names nothing or cannot be examined.
+  static bool StampOfPath(const std::string& path, FileStamp* stamp);
+  // Returns true if anything exists at `path`, links followed.
+  static bool Exists(const std::string& path);
+  // Renames `from` to `to`, replacing any file `to` names; false on failure.
+  static bool Rename(const std::string& from, const std::string& to);
+  // Removes the file `path`; returns false on failure.
+  static bool Remove(const std::string& path);
+
   // Returns true while the file is open.
   bool is_open() const { return handle_ != kClosed; }
   // Reads up to `capacity` bytes and stores their count in *got (0 at the
@@ -93,4 +106,4 @@ class TableLock {
 
 }  // namespace brixnel
 
-#endif  // BRIXNEL_DRIVER_OS_FILE_H_
+#endif  // BRIXNEL_COMMON_OS_FILE_H_

@@ -1,11 +1,12 @@
-#ifndef BRIXNEL_DRIVER_DISK_FILE_SYSTEM_H_
-#define BRIXNEL_DRIVER_DISK_FILE_SYSTEM_H_
+#ifndef BRIXNEL_COMMON_DISK_FILE_SYSTEM_H_
+#define BRIXNEL_COMMON_DISK_FILE_SYSTEM_H_
 
+#include <map>
 #include <memory>
 #include <string>
 
 #include "common/io.h"
-#include "driver/os_file.h"
+#include "common/os_file.h"
 
 namespace brixnel {
 
@@ -14,8 +15,8 @@ namespace brixnel {
 // line ends are the line reader's business.
 //
 // What a run relies on:
-//   - only a regular file is read, and every opening of the input must find
-//     the file, size and modification time that the first one found: a file
+//   - only regular files are read, and every opening of an input must find
+//     the file, size and modification time that its first one found: a file
 //     renamed over, grown, cut or rewritten during the run fails its next
 //     read, so the two tables never come from two versions of the input;
 //   - the tables of one directory are written by one run at a time: the
@@ -23,19 +24,25 @@ namespace brixnel {
 //     held until the run ends;
 //   - a table is truncated when it is started, so a run that is killed
 //     leaves a prefix of its table, never new bytes before old ones;
-//   - a table that is the input itself (by name or through a link) is
-//     refused, and so is one whose identity cannot be checked.
+//   - a table or output that is an input itself (by name or through a link)
+//     is refused, and so is one whose identity cannot be checked;
+//   - an output is written to a new file beside it and renamed over it when
+//     complete, so it exists only whole.
 class DiskFileSystem : public FileSystem {
  public:
   std::unique_ptr<ByteSource> OpenInput(const std::string& path) override;
+  bool Exists(const std::string& path) override;
   std::unique_ptr<ByteSink> CreateTable(const std::string& name) override;
+  std::unique_ptr<ByteSink> CreateOutput(const std::string& path) override;
 
  private:
-  bool have_input_ = false;
-  FileStamp input_;  // the input as its first opening found it
+  // Returns true if `stamp` is the file of an input of this run.
+  bool IsInput(const FileStamp& stamp) const;
+
+  std::map<std::string, FileStamp> inputs_;  // as each first opening found it
   TableLock lock_;
 };
 
 }  // namespace brixnel
 
-#endif  // BRIXNEL_DRIVER_DISK_FILE_SYSTEM_H_
+#endif  // BRIXNEL_COMMON_DISK_FILE_SYSTEM_H_

@@ -1,7 +1,8 @@
-#include "driver/memory_file_system.h"
+#include "memory_file_system.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace brixnel {
 
@@ -43,13 +44,23 @@ class MemoryFileSystem::Source : public ByteSource {
 
 class MemoryFileSystem::Sink : public ByteSink {
  public:
-  Sink(std::string* bytes, size_t limit, bool bad_close, int* open_sinks)
-      : bytes_(bytes),
+  // Writes to *bytes. An output (`bytes` null) writes to a buffer of its
+  // own that becomes the table `commit_path` of `fs` on a successful Close().
+  Sink(std::string* bytes, size_t limit, bool bad_close, int* open_sinks,
+       MemoryFileSystem* fs = nullptr, std::string commit_path = "")
+      : bytes_(bytes != nullptr ? bytes : &own_),
         limit_(limit),
         bad_close_(bad_close),
-        open_sinks_(open_sinks) {
+        open_sinks_(open_sinks),
+        fs_(fs),
+        commit_path_(std::move(commit_path)) {
     ++*open_sinks_;
   }
+  ~Sink() override {
+    if (!closed_) --*open_sinks_;
+  }
+  Sink(const Sink&) = delete;
+  Sink& operator=(const Sink&) = delete;
 
   size_t Write(const char* data, size_t size) override {
     size_t room = limit_ - std::min(limit_, bytes_->size());
@@ -65,14 +76,21 @@ class MemoryFileSystem::Sink : public ByteSink {
 
   bool Close() override {
     --*open_sinks_;
-    return !bad_close_;
+    closed_ = true;
+    if (bad_close_) return false;
+    if (fs_ != nullptr) fs_->tables_[commit_path_] = own_;
+    return true;
   }
 
  private:
+  std::string own_;
   std::string* bytes_;
   size_t limit_;
   bool bad_close_;
   int* open_sinks_;
+  MemoryFileSystem* fs_;
+  std::string commit_path_;
+  bool closed_ = false;
 };
 
 void MemoryFileSystem::SetInput(const std::string& path, std::string bytes) {
@@ -120,11 +138,22 @@ std::unique_ptr<ByteSource> MemoryFileSystem::OpenInput(
   }
   if (input.open_limit >= 0 && input.opens >= input.open_limit) return nullptr;
   ++input.opens;
-  if (!have_first_) {
-    first_ = input.stamp;
-    have_first_ = true;
-  }
-  return std::make_unique<Source>(input, first_, read_sizes_, read_limit_);
+  const Stamp& first = first_.emplace(path, input.stamp).first->second;
+  return std::make_unique<Source>(input, first, read_sizes_, read_limit_);
+}
+
+bool MemoryFileSystem::Exists(const std::string& path) {
+  return inputs_.count(path) != 0 || tables_.count(path) != 0;
+}
+
+std::unique_ptr<ByteSink> MemoryFileSystem::CreateOutput(
+    const std::string& path) {
+  if (no_create_.count(path) != 0 || inputs_.count(path) != 0) return nullptr;
+  auto limit = write_limits_.find(path);
+  return std::make_unique<Sink>(
+      nullptr,
+      limit == write_limits_.end() ? static_cast<size_t>(-1) : limit->second,
+      bad_close_.count(path) != 0, &open_sinks_, this, path);
 }
 
 std::unique_ptr<ByteSink> MemoryFileSystem::CreateTable(

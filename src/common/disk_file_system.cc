@@ -1,0 +1,138 @@
+#include "common/disk_file_system.h"
+
+#include <utility>
+
+namespace brixnel {
+namespace {
+
+// The definition file, checked against the stamp of its first opening after
+// every read: the stamp is taken after the bytes, so bytes of a changed file
+// are always caught.
+class FileSource : public ByteSource {
+ public:
+  FileSource(OsFile file, const FileStamp& expected)
+      : file_(std::move(file)), expected_(expected) {}
+
+  bool Read(char* buffer, size_t capacity, size_t* got) override {
+    *got = 0;
+    if (ended_) return true;  // no second read just to see the end again
+    size_t n = 0;
+    FileStamp now;
+    if (!file_.Read(buffer, capacity, &n) || !file_.Stamp(&now) ||
+        now != expected_) {
+      return false;
+    }
+    ended_ = n == 0;
+    *got = n;
+    return true;
+  }
+
+ private:
+  OsFile file_;
+  FileStamp expected_;
+  bool ended_ = false;
+};
+
+// A file that replaces `target` when closed: written as `temp`, renamed
+// over `target` by Close(), removed if the sink is destroyed before that.
+class ReplacingSink : public ByteSink {
+ public:
+  ReplacingSink(OsFile file, std::string temp, std::string target)
+      : file_(std::move(file)),
+        temp_(std::move(temp)),
+        target_(std::move(target)) {}
+  ~ReplacingSink() override {
+    if (!renamed_) {
+      file_.Close();
+      OsFile::Remove(temp_);
+    }
+  }
+  ReplacingSink(const ReplacingSink&) = delete;
+  ReplacingSink& operator=(const ReplacingSink&) = delete;
+
+  size_t Write(const char* data, size_t size) override {
+    return file_.Write(data, size);
+  }
+  bool Cut(uint64_t size) override { return file_.Truncate(size); }
+  bool Close() override {
+    renamed_ = file_.Close() && OsFile::Rename(temp_, target_);
+    return renamed_;
+  }
+
+ private:
+  OsFile file_;
+  std::string temp_;
+  std::string target_;
+  bool renamed_ = false;
+};
+
+class FileSink : public ByteSink {
+ public:
+  explicit FileSink(OsFile file) : file_(std::move(file)) {}
+
+  size_t Write(const char* data, size_t size) override {
+    return file_.Write(data, size);
+  }
+  bool Cut(uint64_t size) override { return file_.Truncate(size); }
+  bool Close() override { return file_.Close(); }
+
+ private:
+  OsFile file_;
+};
+
+}  // namespace
+
+std::unique_ptr<ByteSource> DiskFileSystem::OpenInput(const std::string& path) {
+  FileStamp stamp;
+  OsFile file = OsFile::OpenRegularForReading(path, &stamp);
+  if (!file.is_open()) return nullptr;
+  // A later opening that finds another file, or this one changed, is handed
+  // out all the same: its first read fails, which the run reports as a read
+  // error of the input.
+  const FileStamp& first = inputs_.emplace(path, stamp).first->second;
+  return std::make_unique<FileSource>(std::move(file), first);
+}
+
+bool DiskFileSystem::Exists(const std::string& path) {
+  return OsFile::Exists(path);
+}
+
+bool DiskFileSystem::IsInput(const FileStamp& stamp) const {
+  for (const auto& input : inputs_) {
+    if (stamp.SameFile(input.second)) return true;
+  }
+  return false;
+}
+
+std::unique_ptr<ByteSink> DiskFileSystem::CreateTable(const std::string& name) {
+  if (!lock_.Acquire()) return nullptr;
+  // Opened without truncation first, so that a table that turns out to be
+  // the input (the same file by name or link) is left untouched.
+  OsFile file = OsFile::OpenForWriting(name);
+  FileStamp stamp;
+  if (!file.is_open() || !file.Stamp(&stamp)) return nullptr;
+  if (IsInput(stamp)) return nullptr;
+  if (stamp.regular && !file.Truncate(0)) return nullptr;
+  return std::make_unique<FileSink>(std::move(file));
+}
+
+std::unique_ptr<ByteSink> DiskFileSystem::CreateOutput(const std::string& path) {
+  FileStamp stamp;
+  if (OsFile::Exists(path) &&
+      (!OsFile::StampOfPath(path, &stamp) || IsInput(stamp))) {
+    return nullptr;
+  }
+  // A fresh name beside the target, so that the rename stays on its file
+  // system; an earlier run's leftover is never reused.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temp = path + ".tmp" + std::to_string(attempt);
+    OsFile file = OsFile::CreateNew(temp);
+    if (file.is_open()) {
+      return std::make_unique<ReplacingSink>(std::move(file), temp, path);
+    }
+    if (!OsFile::Exists(temp)) return nullptr;  // not a name clash: give up
+  }
+  return nullptr;
+}
+
+}  // namespace brixnel
