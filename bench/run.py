@@ -11,7 +11,9 @@ run so that the machine's noise hits both sides alike:
     bench/floor.c (built here with `cc -O2 -static`): a minimal C program
     that does the same file work, the input read and a table created with
     truncation and written, twice;
-  - brixnel on the small file against /bin/true (the cost of a process).
+  - brixnel on the small file against /bin/true (the cost of a process);
+  - brixdump on the large file's tables, and brixnel on its text, checking
+    that the tables come back identical.
 It prints the median times and ratios, and the peak resident memory of
 brixnel on both files as /usr/bin/time -v reports it.
 
@@ -68,10 +70,40 @@ def compare(name, ours, floor, runs, cwd, floor_name="floor"):
     return a / b
 
 
+def dump_round_trip(brixnel, brixdump, large, work):
+    """Times brixdump on the large file's tables and brixnel on its text,
+    and checks that the text converts back into the same tables."""
+    subprocess.run([brixnel, large], cwd=work, check=True)
+    back = os.path.join(work, "back")
+    os.makedirs(back, exist_ok=True)
+    dumped = os.path.join(back, "dumped.DAT")
+    make = [brixnel, large]
+    dump = [brixdump, "-o", dumped]
+    convert = [brixnel, dumped]
+    times = {"brixnel": [], "brixdump": [], "brixnel on the dump": []}
+    for _ in range(3):
+        times["brixnel"].append(timed(make, work))
+        times["brixdump"].append(timed(dump, work))
+        times["brixnel on the dump"].append(timed(convert, back))
+    for name in ("switches.lmp", "animated.lmp"):
+        with open(os.path.join(work, name), "rb") as a, \
+                open(os.path.join(back, name), "rb") as b:
+            if a.read() != b.read():
+                sys.exit(f"round trip: {name} differs")
+    figures = ", ".join(f"{name} {statistics.median(t) * 1000:.0f} ms"
+                        for name, t in times.items())
+    print(f"round trip of the large tables (median of 3): {figures}; "
+          f"text {os.path.getsize(dumped)} bytes; tables identical")
+    print(f"peak resident memory of brixdump: "
+          f"{peak_rss_kib(dump, work)} KiB")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--brixnel", default=os.path.join(HERE, "..", "build",
                                                           "brixnel"))
+    parser.add_argument("--brixdump", default=os.path.join(HERE, "..", "build",
+                                                           "brixdump"))
     parser.add_argument("--runs", type=int, default=11)
     parser.add_argument("--lines", type=int, default=7_500_000)
     parser.add_argument("--work", default="/tmp/brixnel-bench")
@@ -101,6 +133,7 @@ def main():
             "floor.c")
     compare("small file", [brixnel, small], ["/bin/true"], args.runs * 10,
             args.work, "/bin/true")
+    dump_round_trip(brixnel, os.path.abspath(args.brixdump), large, args.work)
     small_rss = peak_rss_kib([brixnel, small], args.work)
     large_rss = peak_rss_kib([brixnel, large], args.work)
     print(f"peak resident memory: small {small_rss} KiB, large {large_rss} "
