@@ -45,10 +45,10 @@ TableReader::TableReader(TableKind kind, std::string name,
       record_size_(kind == TableKind::kSwitches ? kSwitchRecordSize
                                                 : kAnimatedRecordSize) {}
 
-bool TableReader::Fail(uint64_t offset, const std::string& reason) {
+bool TableReader::Fail(const std::string& reason) {
   if (problem_.empty()) {
     problem_ = name_ + ": record " + std::to_string(records_ + 1) +
-               " at byte " + std::to_string(offset) + ": " + reason;
+               " at byte " + std::to_string(offset_) + ": " + reason;
   }
   return false;
 }

@@ -51,8 +51,6 @@ class TableReader {
 
   // The message of the problem found ("" while there is none).
   const std::string& problem() const { return problem_; }
-  // Records decoded so far.
-  uint64_t records() const { return records_; }
   // The most decimal digits of any number decoded so far (at least 1).
   int number_digits() const { return number_digits_; }
 
@@ -63,8 +61,8 @@ class TableReader {
   static bool IsAnimatedTerminator(const char* data);
   // Checks the name field `field`; on success stores the name in *name.
   bool Name(const char* field, const char* which, std::string_view* name);
-  bool Fail(uint64_t offset, const std::string& reason);
-  bool Fail(const std::string& reason) { return Fail(offset_, reason); }
+  // Records `reason` as the problem of the record at offset_; returns false.
+  bool Fail(const std::string& reason);
 
   TableKind kind_;
   std::string name_;
