@@ -204,11 +204,14 @@ def check_changed(brixnel, work):
         # The second opening of d.DAT waits 1.5 s; the change comes at 0.5 s,
         # long after the first pass (a few milliseconds) has ended.
         proc = subprocess.Popen(
-            ["strace", "-qq", "-o", "/dev/null", "-P", path,
+            # -P matches the path as the program writes it: relative here.
+            ["strace", "-qq", "-o", "/dev/null", "-P", "d.DAT",
              "-e", "trace=openat",
              "-e", "inject=openat:delay_enter=1500000:when=2", brixnel, "d"],
-            cwd=d, stdout=subprocess.PIPE)
+            cwd=d, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         time.sleep(0.5)
+        check(proc.poll() is None,
+              f"changed ({name}): the second opening was not delayed")
         check(read(os.path.join(d, SWITCHES)) == expected[SWITCHES],
               f"changed ({name}): the first pass had not ended in time")
         change(path)
