@@ -77,13 +77,14 @@ class MemoryFileSystem : public FileSystem {
     std::string bytes;
     Stamp stamp;
     int opens = 0;
-    int open_limit = -1;  // -1: no limit
+    int open_limit = -1;             // -1: no limit
     std::map<int, Pending> changes;  // by the opening they come before
   };
 
   std::map<std::string, Input> inputs_;
   int files_made_ = 0;
-  std::map<std::string, Stamp> first_;  // each input as its first opening found it
+  std::map<std::string, Stamp>
+      first_;  // each input as its first opening found it
   std::vector<size_t> read_sizes_;
   size_t read_limit_ = static_cast<size_t>(-1);
   std::set<std::string> no_create_;

@@ -77,9 +77,9 @@ class ProgramFixture : public ::testing::Test {
                 const std::string& before = "") {
     fs::path out = root_ / "stdout", err = root_ / "stderr";
     std::string command = "cd \"" + dir().string() + "\" && " +
-                          (before.empty() ? "" : before + " && ") +
-                          "\"" + exe + "\" " + args + " >\"" +
-                          out.string() + "\" 2>\"" + err.string() + "\"";
+                          (before.empty() ? "" : before + " && ") + "\"" + exe +
+                          "\" " + args + " >\"" + out.string() + "\" 2>\"" +
+                          err.string() + "\"";
 #ifdef _WIN32
     command = "cd /d" + command.substr(2);
     command = "\"" + command + "\"";  // cmd strips one pair of quotes

@@ -34,10 +34,9 @@ std::string ExpectRoundTrip(const ReferenceOutcome& tables,
 TEST(RoundTripTest, TablesOfGeneratedDefinitionFilesComeBackExactly) {
   DefinitionGenerator generator(20261223);
   int converted = 0;
-  for (int round = 0; round < 6000 && !::testing::Test::HasFailure();
-       ++round) {
-    MemoryRun run = ConvertInMemory(generator.Next(round % 10 == 0 ? 300 : 30),
-                                    {});
+  for (int round = 0; round < 6000 && !::testing::Test::HasFailure(); ++round) {
+    MemoryRun run =
+        ConvertInMemory(generator.Next(round % 10 == 0 ? 300 : 30), {});
     if (!run.outcome.message.empty()) continue;
     if (!run.outcome.has_switches && !run.outcome.has_animated) continue;
     ExpectRoundTrip(run.outcome, round % 2 ? "\n" : "\r\n");
@@ -98,8 +97,7 @@ class TableMaker {
 
 TEST(RoundTripTest, RandomWellFormedTablesComeBackExactly) {
   TableMaker maker(1223);
-  for (int round = 0; round < 3000 && !::testing::Test::HasFailure();
-       ++round) {
+  for (int round = 0; round < 3000 && !::testing::Test::HasFailure(); ++round) {
     ExpectRoundTrip(maker.Tables(), round % 2 ? "\n" : "\r\n");
   }
 }

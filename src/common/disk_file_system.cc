@@ -116,7 +116,8 @@ std::unique_ptr<ByteSink> DiskFileSystem::CreateTable(const std::string& name) {
   return std::make_unique<FileSink>(std::move(file));
 }
 
-std::unique_ptr<ByteSink> DiskFileSystem::CreateOutput(const std::string& path) {
+std::unique_ptr<ByteSink> DiskFileSystem::CreateOutput(
+    const std::string& path) {
   FileStamp stamp;
   if (OsFile::Exists(path) &&
       (!OsFile::StampOfPath(path, &stamp) || IsInput(stamp))) {

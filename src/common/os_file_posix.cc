@@ -1,7 +1,7 @@
 // POSIX files: descriptors, fstat stamps and flock on the current directory.
 #include <errno.h>
-#include <stdio.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,8 +18,8 @@ FileStamp StampOf(const struct stat& st) {
   stamp.device = static_cast<uint64_t>(st.st_dev);
   stamp.file = static_cast<uint64_t>(st.st_ino);
   stamp.size = static_cast<uint64_t>(st.st_size);
-  stamp.modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 +
-                   st.st_mtim.tv_nsec;
+  stamp.modified =
+      static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   stamp.regular = S_ISREG(st.st_mode);
   return stamp;
 }
@@ -57,8 +57,8 @@ OsFile OsFile::OpenForWriting(const std::string& path) {
 }
 
 OsFile OsFile::CreateNew(const std::string& path) {
-  int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY,
-                        0666);
+  int fd =
+      OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, 0666);
   return fd < 0 ? OsFile() : OsFile(fd);
 }
 

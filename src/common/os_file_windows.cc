@@ -109,15 +109,13 @@ bool OsFile::Stamp(FileStamp* stamp) const {
   BY_HANDLE_FILE_INFORMATION info;
   if (!Info(Handle(handle_), &info)) return false;
   stamp->device = info.dwVolumeSerialNumber;
-  stamp->file = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) |
-                info.nFileIndexLow;
-  stamp->size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) |
-                info.nFileSizeLow;
-  stamp->modified =
-      static_cast<int64_t>((static_cast<uint64_t>(info.ftLastWriteTime
-                                                      .dwHighDateTime)
-                            << 32) |
-                           info.ftLastWriteTime.dwLowDateTime);
+  stamp->file =
+      (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  stamp->size =
+      (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  stamp->modified = static_cast<int64_t>(
+      (static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+      info.ftLastWriteTime.dwLowDateTime);
   stamp->regular = (info.dwFileAttributes &
                     (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
   return true;

@@ -30,9 +30,8 @@ int main(int argc, char** argv) {
   brixnel::Outcome outcome = brixnel::RunProgram(argc, argv, &fs);
   // The one place where a run's message reaches the console. Output that
   // was asked for (--help, --version) and could not be written is a failure.
-  bool printed =
-      std::fwrite(outcome.output.data(), 1, outcome.output.size(), stdout) ==
-          outcome.output.size() &&
-      std::fflush(stdout) == 0;
+  bool printed = std::fwrite(outcome.output.data(), 1, outcome.output.size(),
+                             stdout) == outcome.output.size() &&
+                 std::fflush(stdout) == 0;
   return printed ? outcome.status : 1;
 }

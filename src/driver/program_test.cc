@@ -153,9 +153,8 @@ TEST_F(ProgramTest, ReadsOnlyRegularFiles) {
   for (const auto& kind : kinds) {
     RunResult run = RunProgram(kind[0], kind[1]);
     EXPECT_EQ(1, run.status) << kind[0];
-    const std::string name = kind[0][0] == '/'
-                                 ? std::string(kind[0])
-                                 : std::string(kind[0]) + ".DAT";
+    const std::string name = kind[0][0] == '/' ? std::string(kind[0])
+                                               : std::string(kind[0]) + ".DAT";
     EXPECT_EQ("Cannot open " + name + " for reading\n", run.out);
     EXPECT_FALSE(Exists("switches.lmp"));
     EXPECT_FALSE(Exists("animated.lmp"));

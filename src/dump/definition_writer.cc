@@ -72,8 +72,8 @@ void DefinitionWriter::Header(SectionKind section) {
 void DefinitionWriter::DataLine(const TableRecord& record, int number_width) {
   // Room for the longest line: 10 digits, two gaps, two names, the CR
   // remark and a line end; used_ is then set to what the line took.
-  char* at = Room(10 + 2 * kColumnGapSize + 2 * kNameFieldSize +
-                  sizeof kCrRemark + 2);
+  char* at =
+      Room(10 + 2 * kColumnGapSize + 2 * kNameFieldSize + sizeof kCrRemark + 2);
   size_t digits = WriteNumber(record.number, at);
   at += digits;
   for (size_t i = digits; i < static_cast<size_t>(number_width); ++i) {

@@ -21,8 +21,8 @@ struct Table {
 // line or the file, become '?', and a long path is cut, so that the remark
 // stays one piece of less than 255 bytes.
 std::string RemarkSafe(const std::string& path) {
-  std::string text = path.size() > 120 ? "..." + path.substr(path.size() - 117)
-                                       : path;
+  std::string text =
+      path.size() > 120 ? "..." + path.substr(path.size() - 117) : path;
   for (char& c : text) {
     auto b = static_cast<unsigned char>(c);
     if (b < 0x20 || b == 0x7F) c = '?';
@@ -117,7 +117,7 @@ DumpOptions ParseDumpArguments(int argc, const char* const* argv) {
     } else {
       options.action = DumpOptions::Action::kUsageError;
       options.error = (!arg.empty() && arg[0] == '-' ? "unknown option "
-                                                      : "unexpected argument ") +
+                                                     : "unexpected argument ") +
                       arg;
     }
   }
@@ -156,7 +156,8 @@ std::string RunDump(const DumpOptions& options, FileSystem* fs,
   std::unique_ptr<ByteSink> file;
   if (!options.output.empty()) {
     file = fs->CreateOutput(options.output);
-    if (file == nullptr) return "cannot open " + options.output + " for writing";
+    if (file == nullptr)
+      return "cannot open " + options.output + " for writing";
     out = file.get();
   }
   const std::string out_name =

@@ -70,21 +70,20 @@ TEST(DumpTest, WritesACanonicalDefinitionFile) {
       Anim("00", Field("P"), Field("Q")) + kAnimatedTerminator;
   MemoryDump dump = DumpInMemory(Tables(switches, animated));
   EXPECT_EQ("", dump.message);
-  EXPECT_EQ(
-      "; Definition file made by brixdump " BRIXNEL_VERSION_TEXT
-      " from switches.lmp and animated.lmp.\n"
-      "; brixnel converts it back into the same tables.\n"
-      "[SWITCHES]\n"
-      "1      LEVERA1    LEVERA2\n"
-      "65535  AB;#[      NINEBYTES\n"
-      "[FLATS]\n"
-      "8           MAGMA01    MAGMA04\n"
-      "2147483647  A          B\r ; the second name ends in CR\n"
-      "[TEXTURES]\n"
-      "8           \xC3\xA9\r        X\n"
-      "[FLATS]\n"
-      "8           P          Q\n",
-      dump.text);
+  EXPECT_EQ("; Definition file made by brixdump " BRIXNEL_VERSION_TEXT
+            " from switches.lmp and animated.lmp.\n"
+            "; brixnel converts it back into the same tables.\n"
+            "[SWITCHES]\n"
+            "1      LEVERA1    LEVERA2\n"
+            "65535  AB;#[      NINEBYTES\n"
+            "[FLATS]\n"
+            "8           MAGMA01    MAGMA04\n"
+            "2147483647  A          B\r ; the second name ends in CR\n"
+            "[TEXTURES]\n"
+            "8           \xC3\xA9\r        X\n"
+            "[FLATS]\n"
+            "8           P          Q\n",
+            dump.text);
 }
 
 TEST(DumpTest, TablesOfOnlyATerminatorKeepTheirHeaders) {
@@ -93,8 +92,7 @@ TEST(DumpTest, TablesOfOnlyATerminatorKeepTheirHeaders) {
     std::string text;  // after the two remark lines
   } cases[] = {
       {Tables(kSwitchTerminator, std::nullopt), "[SWITCHES]\n"},
-      {Tables(kSwitchTerminator, kAnimatedTerminator),
-       "[SWITCHES]\n[FLATS]\n"},
+      {Tables(kSwitchTerminator, kAnimatedTerminator), "[SWITCHES]\n[FLATS]\n"},
       {Tables(std::nullopt, kAnimatedTerminator), "[FLATS]\n"},
   };
   for (const auto& c : cases) {
@@ -133,27 +131,24 @@ TEST(DumpTest, RefusesWhatADefinitionFileCannotExpress) {
       {Tables(std::nullopt, (kAnimatedTerminator + "x")),
        "animated.lmp: record 1 at byte 0: 1 bytes follow the terminator, "
        "which ends the table"},
-      {Tables(std::nullopt,
-              (flat + Anim("02", Field("A"), Field("B")) + kAnimatedTerminator)
-                  ),
+      {Tables(std::nullopt, (flat + Anim("02", Field("A"), Field("B")) +
+                             kAnimatedTerminator)),
        "animated.lmp: record 2 at byte 23: kind 2 is neither 0 ([FLATS]) nor 1 "
        "([TEXTURES])"},
       {Tables(std::nullopt,
-              (Anim("FF", Field("A"), Field("B")) + kAnimatedTerminator)
-                  ),
+              (Anim("FF", Field("A"), Field("B")) + kAnimatedTerminator)),
        "animated.lmp: record 1 at byte 0: kind 255 is neither 0 ([FLATS]) nor "
        "1 ([TEXTURES])"},
-      {Tables(std::nullopt, (flat + Anim("01", Field("A"), Field("B"), "FF FF FF FF")
-                        + kAnimatedTerminator)
-                           ),
+      {Tables(std::nullopt,
+              (flat + Anim("01", Field("A"), Field("B"), "FF FF FF FF") +
+               kAnimatedTerminator)),
        "animated.lmp: record 2 at byte 23: number -1 cannot be written in a "
        "definition file"},
       {Tables((ab + Switch(Field(""), Field("B")) + kSwitchTerminator),
               std::nullopt),
        "switches.lmp: record 2 at byte 20: first name is empty"},
       {Tables((Switch(Field("A"), std::string(9, '\0'), "05 00") +
-               kSwitchTerminator)
-                  ,
+               kSwitchTerminator),
               std::nullopt),
        "switches.lmp: record 1 at byte 0: second name is empty"},
       {Tables((Switch(Field("A B"), Field("B")) + kSwitchTerminator),
@@ -161,8 +156,7 @@ TEST(DumpTest, RefusesWhatADefinitionFileCannotExpress) {
        "switches.lmp: record 1 at byte 0: first name holds the byte 0x20, "
        "which a name in a definition file cannot hold"},
       {Tables((Switch(Field("A"), std::string("AB\0CD\0\0\0\0", 9)) +
-               kSwitchTerminator)
-                  ,
+               kSwitchTerminator),
               std::nullopt),
        "switches.lmp: record 1 at byte 0: second name holds the byte 0x43 "
        "after the zero byte that ends it"},
@@ -181,9 +175,9 @@ TEST(DumpTest, RefusesWhatADefinitionFileCannotExpress) {
     EXPECT_EQ(std::string("animated.lmp: record 2 at byte 23: second name "
                           "holds the byte ") +
                   (c == '\t'   ? "0x09"
-                             : c == ','  ? "0x2C"
-                             : c == '\n' ? "0x0A"
-                                         : "0x1A") +
+                   : c == ','  ? "0x2C"
+                   : c == '\n' ? "0x0A"
+                               : "0x1A") +
                   ", which a name in a definition file cannot hold",
               dump.message);
   }
@@ -203,8 +197,8 @@ TEST(DumpTest, OutcomeDoesNotDependOnHowTheTablesArrive) {
   std::string switches, animated;
   for (int i = 0; i < 5000; ++i) {
     switches += Switch(Field("S" + std::to_string(i)), Field("T"));
-    animated += Anim(i % 3 ? "00" : "01", Field("F"),
-                     Field("G" + std::to_string(i)));
+    animated +=
+        Anim(i % 3 ? "00" : "01", Field("F"), Field("G" + std::to_string(i)));
   }
   std::string broken = animated + Hex("FF FF FF");
   switches += kSwitchTerminator;
@@ -221,7 +215,8 @@ TEST(DumpTest, OutcomeDoesNotDependOnHowTheTablesArrive) {
 }
 
 TEST(DumpTest, ReportsMissingTablesAndFailingFiles) {
-  const std::string switches = Switch(Field("A"), Field("B")) + kSwitchTerminator;
+  const std::string switches =
+      Switch(Field("A"), Field("B")) + kSwitchTerminator;
   DumpOptions named;
   named.animated = "old/animated.lmp";
   named.animated_named = true;
@@ -244,7 +239,8 @@ TEST(DumpTest, ReportsMissingTablesAndFailingFiles) {
 }
 
 TEST(DumpTest, OutputFileExistsOnlyWhenComplete) {
-  const std::string switches = Switch(Field("A"), Field("B")) + kSwitchTerminator;
+  const std::string switches =
+      Switch(Field("A"), Field("B")) + kSwitchTerminator;
   struct NoStdout : ByteSink {
     size_t Write(const char*, size_t) override {
       ADD_FAILURE() << "wrote to standard output";
@@ -295,16 +291,33 @@ TEST(DumpTest, ParsesItsArguments) {
   } cases[] = {
       {{}, Action::kDump, "switches.lmp", "animated.lmp", "", ""},
       {{"--switches", "a", "--animated=b", "-o", "c"},
-       Action::kDump, "a", "b", "c", ""},
+       Action::kDump,
+       "a",
+       "b",
+       "c",
+       ""},
       {{"--output=c", "--switches", "x", "--switches", "y"},
-       Action::kDump, "y", "animated.lmp", "c", ""},
+       Action::kDump,
+       "y",
+       "animated.lmp",
+       "c",
+       ""},
       {{"--help", "--bogus"}, Action::kHelp, "", "", "", ""},
       {{"--version"}, Action::kVersion, "", "", "", ""},
       {{"--bogus"}, Action::kUsageError, "", "", "", "unknown option --bogus"},
       {{"file"}, Action::kUsageError, "", "", "", "unexpected argument file"},
-      {{"--switches"}, Action::kUsageError, "", "", "",
+      {{"--switches"},
+       Action::kUsageError,
+       "",
+       "",
+       "",
        "option --switches needs a file name"},
-      {{"-o="}, Action::kUsageError, "", "", "", "option -o= needs a file name"},
+      {{"-o="},
+       Action::kUsageError,
+       "",
+       "",
+       "",
+       "option -o= needs a file name"},
   };
   for (const auto& c : cases) {
     std::vector<const char*> argv = {"brixdump"};

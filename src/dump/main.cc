@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
   }
   brixnel::DiskFileSystem fs;
   std::string message = brixnel::RunDump(options, &fs, &out, kLineEnd);
-  if (message.empty() && !out.Close()) message = "error writing standard output";
+  if (message.empty() && !out.Close())
+    message = "error writing standard output";
   return Finish(message);
 }

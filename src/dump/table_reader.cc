@@ -98,8 +98,7 @@ bool TableReader::Record(const char* data) {
   } else {
     char kind = data[kAnimatedKindOffset];
     if (kind != kAnimatedKindFlat && kind != kAnimatedKindTexture) {
-      return Fail("kind " +
-                  std::to_string(static_cast<unsigned char>(kind)) +
+      return Fail("kind " + std::to_string(static_cast<unsigned char>(kind)) +
                   " is neither 0 ([FLATS]) nor 1 ([TEXTURES])");
     }
     record.section =
@@ -145,10 +144,12 @@ bool TableReader::Feed(const char* data, size_t size) {
       continue;
     }
     // A record cut across pieces is gathered in pending_.
-    if (kind_ == TableKind::kAnimated && pending_size_ < kAnimatedTerminatorSize) {
+    if (kind_ == TableKind::kAnimated &&
+        pending_size_ < kAnimatedTerminatorSize) {
       want = kAnimatedTerminatorSize;
     }
-    size_t take = std::min(want - pending_size_, static_cast<size_t>(end - data));
+    size_t take =
+        std::min(want - pending_size_, static_cast<size_t>(end - data));
     std::memcpy(pending_ + pending_size_, data, take);
     pending_size_ += take;
     data += take;

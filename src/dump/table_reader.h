@@ -70,8 +70,8 @@ class TableReader {
   size_t record_size_;
   uint64_t offset_ = 0;  // of the record being decoded
   uint64_t records_ = 0;
-  bool ended_ = false;   // the terminator has been read
-  uint64_t after_end_ = 0;  // bytes that followed it
+  bool ended_ = false;                 // the terminator has been read
+  uint64_t after_end_ = 0;             // bytes that followed it
   char pending_[kAnimatedRecordSize];  // a record cut across two pieces
   size_t pending_size_ = 0;
   int number_digits_ = 1;

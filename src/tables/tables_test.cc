@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "common/test_util.h"
-#include "memory_file_system.h"
 #include "driver/run.h"
+#include "memory_file_system.h"
 #include "tables/animated_table.h"
 #include "tables/switches_table.h"
 
