@@ -43,7 +43,12 @@ TableReader::TableReader(TableKind kind, std::string name,
       name_(std::move(name)),
       visitor_(visitor),
       record_size_(kind == TableKind::kSwitches ? kSwitchRecordSize
-                                                : kAnimatedRecordSize) {}
+                                                : kAnimatedRecordSize),
+      terminator_(kind == TableKind::kSwitches ? kSwitchTerminatorRecord
+                                               : kAnimatedTerminatorBytes),
+      terminator_size_(kind == TableKind::kSwitches ? kSwitchTerminatorSize
+                                                    : kAnimatedTerminatorSize) {
+}
 
 bool TableReader::Fail(const std::string& reason) {
   if (problem_.empty()) {
@@ -51,11 +56,6 @@ bool TableReader::Fail(const std::string& reason) {
                " at byte " + std::to_string(offset_) + ": " + reason;
   }
   return false;
-}
-
-bool TableReader::IsAnimatedTerminator(const char* data) {
-  return std::all_of(data, data + kAnimatedTerminatorSize,
-                     [](char c) { return c == kAnimatedTerminatorByte; });
 }
 
 bool TableReader::Name(const char* field, const char* which,
@@ -84,11 +84,6 @@ bool TableReader::Name(const char* field, const char* which,
 bool TableReader::Record(const char* data) {
   TableRecord record;
   if (kind_ == TableKind::kSwitches) {
-    if (std::all_of(data, data + kSwitchRecordSize,
-                    [](char c) { return c == '\0'; })) {
-      ended_ = true;
-      return true;
-    }
     record.section = SectionKind::Switches;
     if (!Name(data + kSwitchFirstNameOffset, "first", &record.first) ||
         !Name(data + kSwitchSecondNameOffset, "second", &record.second)) {
@@ -130,37 +125,36 @@ bool TableReader::Feed(const char* data, size_t size) {
       after_end_ += static_cast<uint64_t>(end - data);
       return true;
     }
-    // The animated terminator is recognised by its first 4 bytes, a record
-    // by all of its bytes: so much must be in view at a record's start.
-    size_t want = record_size_;
-    if (pending_size_ == 0 && static_cast<size_t>(end - data) >= want) {
-      if (kind_ == TableKind::kAnimated && IsAnimatedTerminator(data)) {
+    // At a record's start the terminator is recognised by its own bytes
+    // (4 for the animated table, a whole record for the switches table),
+    // and a record by all of its bytes.
+    if (pending_size_ == 0 && static_cast<size_t>(end - data) >= record_size_) {
+      if (IsTerminator(data)) {
         ended_ = true;
-        data += kAnimatedTerminatorSize;
-        continue;
+        data += terminator_size_;
+      } else if (Record(data)) {
+        data += record_size_;
+      } else {
+        return false;
       }
-      if (!Record(data)) return false;
-      data += want;
       continue;
     }
-    // A record cut across pieces is gathered in pending_.
-    if (kind_ == TableKind::kAnimated &&
-        pending_size_ < kAnimatedTerminatorSize) {
-      want = kAnimatedTerminatorSize;
-    }
+    // A record cut across pieces is gathered in pending_: first as much as
+    // the terminator takes, then the rest of the record.
+    size_t want =
+        pending_size_ < terminator_size_ ? terminator_size_ : record_size_;
     size_t take =
         std::min(want - pending_size_, static_cast<size_t>(end - data));
     std::memcpy(pending_ + pending_size_, data, take);
     pending_size_ += take;
     data += take;
     if (pending_size_ < want) continue;
-    if (want == kAnimatedTerminatorSize) {
-      if (IsAnimatedTerminator(pending_)) {
-        ended_ = true;
-        pending_size_ = 0;
-      }
-      continue;  // otherwise the rest of the record follows
+    if (pending_size_ == terminator_size_ && IsTerminator(pending_)) {
+      ended_ = true;
+      pending_size_ = 0;
+      continue;
     }
+    if (pending_size_ < record_size_) continue;
     pending_size_ = 0;
     if (!Record(pending_)) return false;
   }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -55,10 +56,12 @@ class TableReader {
   int number_digits() const { return number_digits_; }
 
  private:
-  // Decodes the record or terminator at `data` (whole); false on a problem.
+  // Decodes the whole record at `data`; returns false on a problem.
   bool Record(const char* data);
-  // Returns true if `data` starts with the animated table's terminator.
-  static bool IsAnimatedTerminator(const char* data);
+  // Returns true if `data` starts with the table's terminator.
+  bool IsTerminator(const char* data) const {
+    return std::memcmp(data, terminator_, terminator_size_) == 0;
+  }
   // Checks the name field `field`; on success stores the name in *name.
   bool Name(const char* field, const char* which, std::string_view* name);
   // Records `reason` as the problem of the record at offset_; returns false.
@@ -68,6 +71,8 @@ class TableReader {
   std::string name_;
   RecordVisitor* visitor_;
   size_t record_size_;
+  const char* terminator_;  // seen at a record's start, it ends the table
+  size_t terminator_size_;  // at most record_size_
   uint64_t offset_ = 0;  // of the record being decoded
   uint64_t records_ = 0;
   bool ended_ = false;                 // the terminator has been read

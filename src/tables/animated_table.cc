@@ -36,9 +36,8 @@ Status AnimatedTableWriter::OnDataLine(SectionKind kind, const DataLine& data) {
 Status AnimatedTableWriter::Finish() {
   // Every table that was started ends with its terminator, also when the
   // file's last section is [SWITCHES].
-  static constexpr char kTerminator[kAnimatedTerminatorSize] = {'\xFF', '\xFF',
-                                                                '\xFF', '\xFF'};
-  return table_.Finish(kTerminator, sizeof kTerminator);
+  return table_.Finish(kAnimatedTerminatorBytes,
+                       sizeof kAnimatedTerminatorBytes);
 }
 
 void AnimatedTableWriter::Abandon() { (void)table_.Close(); }

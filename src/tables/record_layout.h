@@ -20,6 +20,7 @@ constexpr size_t kSwitchSecondNameOffset = 9;
 constexpr size_t kSwitchNumberOffset = 18;
 constexpr size_t kSwitchRecordSize = 20;
 constexpr size_t kSwitchTerminatorSize = kSwitchRecordSize;
+constexpr char kSwitchTerminatorRecord[kSwitchTerminatorSize] = {};
 
 // animated.lmp: animation records of [FLATS] and [TEXTURES] lines in input
 // order, then the terminator. No header, no count, no padding. An animation
@@ -38,7 +39,8 @@ constexpr size_t kAnimatedRecordSize = 23;
 constexpr size_t kAnimatedTerminatorSize = 4;
 constexpr char kAnimatedKindFlat = 0;
 constexpr char kAnimatedKindTexture = 1;
-constexpr char kAnimatedTerminatorByte = '\xFF';  // all four bytes
+constexpr char kAnimatedTerminatorBytes[kAnimatedTerminatorSize] = {
+    '\xFF', '\xFF', '\xFF', '\xFF'};
 
 }  // namespace brixnel
 

@@ -33,8 +33,8 @@ Status SwitchTableWriter::OnDataLine(SectionKind /*kind*/,
 Status SwitchTableWriter::Finish() {
   // Every table that was started ends with its terminator, whichever section
   // closes the file: a consumer finds the end of the table by it.
-  static constexpr char kTerminator[kSwitchRecordSize] = {};
-  return table_.Finish(kTerminator, sizeof kTerminator);
+  return table_.Finish(kSwitchTerminatorRecord,
+                       sizeof kSwitchTerminatorRecord);
 }
 
 void SwitchTableWriter::Abandon() { (void)table_.Close(); }
