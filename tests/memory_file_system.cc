@@ -10,23 +10,20 @@ class MemoryFileSystem::Source : public ByteSource {
  public:
   Source(const Input& input, Stamp expected, const std::vector<size_t>& sizes,
          size_t limit)
-      : input_(input),
-        bytes_(input.bytes),
-        expected_(expected),
-        sizes_(sizes),
-        limit_(limit) {}
+      : input_(input), expected_(expected), sizes_(sizes), limit_(limit) {}
 
   bool Read(char* buffer, size_t capacity, size_t* got) override {
     *got = 0;
     if (input_.stamp != expected_) return false;
-    size_t end = std::min(bytes_.size(), limit_);
+    const std::string& bytes = input_.bytes;
+    size_t end = std::min(bytes.size(), limit_);
     // At the injected limit the read fails; at the real end it reports 0.
-    if (pos_ == end) return end == bytes_.size();
+    if (pos_ == end) return end == bytes.size();
     size_t n = std::min(capacity, end - pos_);
     if (!sizes_.empty()) {
       n = std::min(n, std::max<size_t>(1, sizes_[turn_++ % sizes_.size()]));
     }
-    std::memcpy(buffer, bytes_.data() + pos_, n);
+    std::memcpy(buffer, bytes.data() + pos_, n);
     pos_ += n;
     *got = n;
     return true;
@@ -34,7 +31,6 @@ class MemoryFileSystem::Source : public ByteSource {
 
  private:
   const Input& input_;
-  const std::string& bytes_;
   Stamp expected_;
   const std::vector<size_t>& sizes_;
   size_t limit_;
@@ -44,20 +40,21 @@ class MemoryFileSystem::Source : public ByteSource {
 
 class MemoryFileSystem::Sink : public ByteSink {
  public:
-  // Writes to *bytes. An output (`bytes` null) writes to a buffer of its
-  // own that becomes the table `commit_path` of `fs` on a successful Close().
-  Sink(std::string* bytes, size_t limit, bool bad_close, int* open_sinks,
-       MemoryFileSystem* fs = nullptr, std::string commit_path = "")
-      : bytes_(bytes != nullptr ? bytes : &own_),
-        limit_(limit),
-        bad_close_(bad_close),
-        open_sinks_(open_sinks),
-        fs_(fs),
-        commit_path_(std::move(commit_path)) {
-    ++*open_sinks_;
+  // Writes the table `name` of `fs`, with the faults `fs` has for it. An
+  // output writes a buffer of its own that becomes the table `name` on a
+  // successful Close().
+  Sink(MemoryFileSystem* fs, std::string name, bool output)
+      : fs_(fs),
+        name_(std::move(name)),
+        output_(output),
+        bytes_(output ? &own_ : &fs->tables_[name_]),
+        bad_close_(fs->bad_close_.count(name_) != 0) {
+    auto limit = fs->write_limits_.find(name_);
+    if (limit != fs->write_limits_.end()) limit_ = limit->second;
+    ++fs_->open_sinks_;
   }
   ~Sink() override {
-    if (!closed_) --*open_sinks_;
+    if (!closed_) --fs_->open_sinks_;
   }
   Sink(const Sink&) = delete;
   Sink& operator=(const Sink&) = delete;
@@ -75,21 +72,21 @@ class MemoryFileSystem::Sink : public ByteSink {
   }
 
   bool Close() override {
-    --*open_sinks_;
+    --fs_->open_sinks_;
     closed_ = true;
     if (bad_close_) return false;
-    if (fs_ != nullptr) fs_->tables_[commit_path_] = own_;
+    if (output_) fs_->tables_[name_] = own_;
     return true;
   }
 
  private:
+  MemoryFileSystem* fs_;
+  std::string name_;
+  bool output_;
   std::string own_;
   std::string* bytes_;
-  size_t limit_;
   bool bad_close_;
-  int* open_sinks_;
-  MemoryFileSystem* fs_;
-  std::string commit_path_;
+  size_t limit_ = static_cast<size_t>(-1);
   bool closed_ = false;
 };
 
@@ -149,23 +146,14 @@ bool MemoryFileSystem::Exists(const std::string& path) {
 std::unique_ptr<ByteSink> MemoryFileSystem::CreateOutput(
     const std::string& path) {
   if (no_create_.count(path) != 0 || inputs_.count(path) != 0) return nullptr;
-  auto limit = write_limits_.find(path);
-  return std::make_unique<Sink>(
-      nullptr,
-      limit == write_limits_.end() ? static_cast<size_t>(-1) : limit->second,
-      bad_close_.count(path) != 0, &open_sinks_, this, path);
+  return std::make_unique<Sink>(this, path, true);
 }
 
 std::unique_ptr<ByteSink> MemoryFileSystem::CreateTable(
     const std::string& name) {
   if (no_create_.count(name) != 0) return nullptr;
-  std::string& bytes = tables_[name];
-  bytes.clear();
-  auto limit = write_limits_.find(name);
-  return std::make_unique<Sink>(
-      &bytes,
-      limit == write_limits_.end() ? static_cast<size_t>(-1) : limit->second,
-      bad_close_.count(name) != 0, &open_sinks_);
+  tables_[name].clear();
+  return std::make_unique<Sink>(this, name, false);
 }
 
 }  // namespace brixnel

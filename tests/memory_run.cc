@@ -23,36 +23,16 @@ MemoryRun ConvertInMemory(const std::string& input,
   return run;
 }
 
-namespace {
-
-class StringSink : public ByteSink {
- public:
-  explicit StringSink(std::string* bytes) : bytes_(bytes) {}
-  size_t Write(const char* data, size_t size) override {
-    bytes_->append(data, size);
-    return size;
-  }
-  bool Cut(uint64_t size) override {
-    bytes_->resize(static_cast<size_t>(size));
-    return true;
-  }
-  bool Close() override { return true; }
-
- private:
-  std::string* bytes_;
-};
-
-}  // namespace
-
 MemoryDump DumpInMemory(const ReferenceOutcome& tables,
                         std::vector<size_t> read_sizes, const char* line_end) {
   MemoryFileSystem fs;
   if (tables.has_switches) fs.SetInput("switches.lmp", tables.switches);
   if (tables.has_animated) fs.SetInput("animated.lmp", tables.animated);
   fs.SetReadSizes(std::move(read_sizes));
+  StringSink out;
   MemoryDump dump;
-  StringSink out(&dump.text);
   dump.message = RunDump(DumpOptions(), &fs, &out, line_end);
+  dump.text = out.text;
   return dump;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/io.h"
 #include "reference_model.h"
 
 namespace brixnel {
@@ -19,6 +20,22 @@ struct MemoryRun {
 // passes, the source handing out reads of `read_sizes` in turn (none: whole).
 MemoryRun ConvertInMemory(const std::string& input,
                           std::vector<size_t> read_sizes);
+
+// A sink that collects what is written, as standard output in memory.
+class StringSink : public ByteSink {
+ public:
+  std::string text;  // everything written so far
+
+  size_t Write(const char* data, size_t size) override {
+    text.append(data, size);
+    return size;
+  }
+  bool Cut(uint64_t size) override {
+    if (size < text.size()) text.resize(static_cast<size_t>(size));
+    return true;
+  }
+  bool Close() override { return true; }
+};
 
 // What dumping tables in memory gave.
 struct MemoryDump {

@@ -33,51 +33,39 @@ class FileSource : public ByteSource {
   bool ended_ = false;
 };
 
-// A file that replaces `target` when closed: written as `temp`, renamed
-// over `target` by Close(), removed if the sink is destroyed before that.
-class ReplacingSink : public ByteSink {
+// A table or an output file. An output (`temp` not empty) is written as
+// `temp`, renamed over `target` by Close(), and removed if the sink is
+// destroyed before that.
+class FileSink : public ByteSink {
  public:
-  ReplacingSink(OsFile file, std::string temp, std::string target)
+  explicit FileSink(OsFile file, std::string temp = "", std::string target = "")
       : file_(std::move(file)),
         temp_(std::move(temp)),
         target_(std::move(target)) {}
-  ~ReplacingSink() override {
-    if (!renamed_) {
+  ~FileSink() override {
+    if (!temp_.empty() && !closed_) {
       file_.Close();
       OsFile::Remove(temp_);
     }
   }
-  ReplacingSink(const ReplacingSink&) = delete;
-  ReplacingSink& operator=(const ReplacingSink&) = delete;
+  FileSink(const FileSink&) = delete;
+  FileSink& operator=(const FileSink&) = delete;
 
   size_t Write(const char* data, size_t size) override {
     return file_.Write(data, size);
   }
   bool Cut(uint64_t size) override { return file_.Truncate(size); }
   bool Close() override {
-    renamed_ = file_.Close() && OsFile::Rename(temp_, target_);
-    return renamed_;
+    closed_ =
+        file_.Close() && (temp_.empty() || OsFile::Rename(temp_, target_));
+    return closed_;
   }
 
  private:
   OsFile file_;
   std::string temp_;
   std::string target_;
-  bool renamed_ = false;
-};
-
-class FileSink : public ByteSink {
- public:
-  explicit FileSink(OsFile file) : file_(std::move(file)) {}
-
-  size_t Write(const char* data, size_t size) override {
-    return file_.Write(data, size);
-  }
-  bool Cut(uint64_t size) override { return file_.Truncate(size); }
-  bool Close() override { return file_.Close(); }
-
- private:
-  OsFile file_;
+  bool closed_ = false;  // closed, and renamed if an output
 };
 
 }  // namespace
@@ -129,7 +117,7 @@ std::unique_ptr<ByteSink> DiskFileSystem::CreateOutput(
     std::string temp = path + ".tmp" + std::to_string(attempt);
     OsFile file = OsFile::CreateNew(temp);
     if (file.is_open()) {
-      return std::make_unique<ReplacingSink>(std::move(file), temp, path);
+      return std::make_unique<FileSink>(std::move(file), temp, path);
     }
     if (!OsFile::Exists(temp)) return nullptr;  // not a name clash: give up
   }

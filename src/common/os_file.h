@@ -84,6 +84,12 @@ class OsFile {
   intptr_t handle_ = kClosed;  // a descriptor, or a Windows HANDLE
 };
 
+// Makes writes that fail end in an error of the call, not in a signal: a
+// write into a closed pipe (SIGPIPE) or over the file-size limit (SIGXFSZ)
+// then fails with EPIPE or EFBIG, which the program reports with a status.
+// Nothing to do on platforms without these signals. Called first in main.
+void ReportWriteFailuresAsErrors();
+
 // The exclusive right to write the tables of the current directory, held
 // from Acquire() until the object is destroyed or the process ends (also by
 // a signal). Runs in one directory wait for one another here. Nothing is

@@ -1,6 +1,7 @@
 // POSIX files: descriptors, fstat stamps and flock on the current directory.
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -123,6 +124,11 @@ bool OsFile::Close() {
   int rc = ::close(Fd(handle_));
   handle_ = kClosed;
   return rc == 0;
+}
+
+void ReportWriteFailuresAsErrors() {
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 TableLock::~TableLock() {

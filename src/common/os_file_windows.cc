@@ -128,6 +128,8 @@ bool OsFile::Close() {
   return ok != 0;
 }
 
+void ReportWriteFailuresAsErrors() {}
+
 TableLock::~TableLock() {
   if (handle_ >= 0) {
     ReleaseMutex(Handle(handle_));

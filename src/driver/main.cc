@@ -1,9 +1,9 @@
 // brixnel: converts a definition file into switches.lmp and animated.lmp.
-#include <csignal>
 #include <cstdio>
 #include <string>
 
 #include "common/disk_file_system.h"
+#include "common/os_file.h"
 #include "driver/run.h"
 #include "driver/wildcard.h"
 
@@ -19,13 +19,9 @@ int main(int argc, char** argv) {
     argv[1] = first.data();
   }
 #endif
-#ifndef _WIN32
-  // Failures are statuses, not signals: a table over the file-size limit
-  // fails its write (EFBIG) and is reported, and a message written into a
-  // closed pipe fails quietly, the run still ending with its status.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
-#endif
+  // A table over the file-size limit is reported, and a message written
+  // into a closed pipe fails quietly, the run still ending with its status.
+  brixnel::ReportWriteFailuresAsErrors();
   brixnel::DiskFileSystem fs;
   brixnel::Outcome outcome = brixnel::RunProgram(argc, argv, &fs);
   // The one place where a run's message reaches the console. Output that

@@ -48,17 +48,6 @@ ReferenceOutcome Tables(std::optional<std::string> switches,
   return tables;
 }
 
-// Standard output in memory.
-struct StringSink : ByteSink {
-  std::string text;
-  size_t Write(const char* data, size_t size) override {
-    text.append(data, size);
-    return size;
-  }
-  bool Cut(uint64_t) override { return false; }
-  bool Close() override { return true; }
-};
-
 TEST(DumpTest, WritesACanonicalDefinitionFile) {
   const std::string switches = Switch(Field("LEVERA1"), Field("LEVERA2")) +
                                Switch(Field("AB;#["), "NINEBYTES", "FF FF") +

@@ -1,9 +1,9 @@
 // brixdump: turns switches.lmp and animated.lmp back into a definition file.
-#include <csignal>
 #include <cstdio>
 #include <string>
 
 #include "common/disk_file_system.h"
+#include "common/os_file.h"
 #include "dump/dump.h"
 
 #ifdef _WIN32
@@ -42,11 +42,9 @@ int Finish(const std::string& message) {
 int main(int argc, char** argv) {
 #ifdef _WIN32
   _setmode(_fileno(stdout), _O_BINARY);
-#else
-  // A closed pipe as standard output is reported as a failed write.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
 #endif
+  // A closed pipe as standard output is reported as a failed write.
+  brixnel::ReportWriteFailuresAsErrors();
   brixnel::DumpOptions options = brixnel::ParseDumpArguments(argc, argv);
   StdoutSink out;
   switch (options.action) {
