@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "common/test_util.h"
 #include "definition_generator.h"
 #include "memory_run.h"
 #include "reference_model.h"
+#include "test_util.h"
 
 namespace brixnel {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/io.h"
+#include "platform/file_system.h"
 
 namespace brixnel {
 

@@ -3,9 +3,10 @@
 #include <utility>
 
 #include "common/error.h"
-#include "driver/run.h"
+#include "driver/convert.h"
 #include "dump/dump.h"
 #include "memory_file_system.h"
+#include "test_util.h"
 
 namespace brixnel {
 
@@ -31,7 +32,7 @@ MemoryDump DumpInMemory(const ReferenceOutcome& tables,
   fs.SetReadSizes(std::move(read_sizes));
   StringSink out;
   MemoryDump dump;
-  dump.message = RunDump(DumpOptions(), &fs, &out, line_end);
+  dump.message = MessageOf(RunDump(DumpRequest(), &fs, &out, line_end));
   dump.text = out.text;
   return dump;
 }

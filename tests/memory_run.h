@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/io.h"
+#include "platform/file_system.h"
 #include "reference_model.h"
 
 namespace brixnel {

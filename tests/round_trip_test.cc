@@ -6,9 +6,9 @@
 #include <random>
 #include <string>
 
-#include "common/test_util.h"
 #include "definition_generator.h"
 #include "memory_run.h"
+#include "test_util.h"
 
 namespace brixnel {
 namespace {

@@ -27,6 +27,8 @@ const char* MessageTemplate(MessageId id) {
       return "Error reading %s\n";
     case MessageId::kErrorWriting:
       return "Error writing %s\n";
+    case MessageId::kText:
+      return "%s\n";
   }
   return "Internal error\n";
 }

@@ -9,7 +9,8 @@
 namespace brixnel {
 
 // Every message the program can end a run with. Each has a template with one
-// conversion: %d for a line number of the definition file, %s for a path.
+// conversion: %d for a line number of the definition file, %s for a path
+// (or, for kText, the whole text).
 enum class MessageId {
   kUnclosedSection,  // "Unclosed section delimiter in line %d, missing ]\n"
   kBadSection,       // "Bad or duplicate section header in line %d, ..."
@@ -21,6 +22,7 @@ enum class MessageId {
   kCannotWrite,      // "Cannot open %s for writing\n"
   kErrorReading,     // "Error reading %s\n"
   kErrorWriting,     // "Error writing %s\n"
+  kText,             // "%s\n": a message given as free text (brixdump's)
 };
 
 // Returns the printf-style template of `id`, ending in "\n".
@@ -37,6 +39,10 @@ struct Error {
   // Returns an error about the file `path`.
   static Error About(MessageId id, std::string path) {
     return {id, 0, std::move(path)};
+  }
+  // Returns an error whose whole message is `text` (without its line end).
+  static Error Text(std::string text) {
+    return {MessageId::kText, 0, std::move(text)};
   }
 };
 

@@ -4,27 +4,19 @@
 #include <filesystem>
 #include <string>
 
-#include "common/test_util.h"
+#include "driver/command_line.h"
 #include "program_fixture.h"
+#include "test_util.h"
 
 namespace brixnel {
 namespace {
 
 using ProgramTest = ProgramFixture;
 
-const std::string kSwitchAbcDef =
-    Hex("41 42 43 00 00 00 00 00 00 44 45 46 00 00 00 00 00 00 01 00");
-const std::string kFlatAbcDef =
-    Hex("00 41 42 43 00 00 00 00 00 00 44 45 46 00 00 00 00 00 00 08 00 00 00");
-const std::string kSwitchTerminator(20, '\0');
-
 TEST_F(ProgramTest, WithoutArgumentPrintsUsage) {
   RunResult run = RunProgram("");
   EXPECT_EQ(1, run.status);
-  EXPECT_EQ(
-      Console("\nUsage: BRIXNEL brixfile[.DAT]\n"
-              "Creates switches.lmp and animated.lmp from text input file\n"),
-      run.out);
+  EXPECT_EQ(Console(kUsageText), run.out);
   EXPECT_EQ("", run.err);
 }
 
@@ -55,10 +47,7 @@ TEST_F(ProgramTest, SkipsAByteOrderMarkAndAnswersHelpAndVersion) {
 
   run = RunProgram("--help");
   EXPECT_EQ(0, run.status);
-  EXPECT_EQ(
-      Console("\nUsage: BRIXNEL brixfile[.DAT]\n"
-              "Creates switches.lmp and animated.lmp from text input file\n"),
-      run.out);
+  EXPECT_EQ(Console(kUsageText), run.out);
   run = RunProgram("--version defs");
   EXPECT_EQ(0, run.status);
   EXPECT_EQ(Console("brixnel " BRIXNEL_VERSION_TEXT "\n"), run.out);
@@ -98,25 +87,35 @@ TEST_F(ProgramTest, WritesThroughALinkedTable) {
 }
 #endif
 
-TEST_F(ProgramTest, FailingRunLeavesItsPartialTable) {
-  WriteFile(dir() / "defs.DAT",
-            "[SWITCHES]\n1 ABC DEF\n1 ABC DEF\n1 ABC\n[FLATS]\n8 A B\n");
-  RunResult run = RunProgram("defs.DAT");
-  EXPECT_EQ(1, run.status);
-  EXPECT_EQ(Console("Bad syntax on line 4, missing third token\n"), run.out);
-  EXPECT_EQ("", run.err);
-  EXPECT_EQ(kSwitchAbcDef + kSwitchAbcDef, Table("switches.lmp"));
-  EXPECT_FALSE(Exists("animated.lmp"));
-}
-
-TEST_F(ProgramTest, SecondPassErrorLeavesBothTablesAsWritten) {
-  WriteFile(dir() / "defs.DAT",
-            "[SWITCHES]\n1 ABC DEF\n[FLATS]\n8 ABC DEF\n[TEXTURES]\n9 X\n");
-  RunResult run = RunProgram("defs");
-  EXPECT_EQ(1, run.status);
-  EXPECT_EQ(Console("Bad syntax on line 6, missing third token\n"), run.out);
-  EXPECT_EQ(kSwitchAbcDef + kSwitchTerminator, Table("switches.lmp"));
-  EXPECT_EQ(kFlatAbcDef, Table("animated.lmp"));
+TEST_F(ProgramTest, FailingRunLeavesTheTablesAsWritten) {
+  const struct {
+    std::string input;
+    std::string message;
+    std::string switches;
+    std::string animated;  // "-": no such table
+  } cases[] = {
+      // The first reading fails: animated.lmp is not touched.
+      {"[SWITCHES]\n1 ABC DEF\n1 ABC DEF\n1 ABC\n[FLATS]\n8 A B\n",
+       "Bad syntax on line 4, missing third token\n",
+       kSwitchAbcDef + kSwitchAbcDef, "-"},
+      // The second reading fails after switches.lmp is complete.
+      {"[SWITCHES]\n1 ABC DEF\n[FLATS]\n8 ABC DEF\n[TEXTURES]\n9 X\n",
+       "Bad syntax on line 6, missing third token\n",
+       kSwitchAbcDef + kSwitchTerminator, kFlatAbcDef},
+  };
+  for (const auto& c : cases) {
+    RemoveTables();
+    WriteFile(dir() / "defs.DAT", c.input);
+    RunResult run = RunProgram("defs");
+    EXPECT_EQ(1, run.status);
+    EXPECT_EQ(Console(c.message), run.out);
+    EXPECT_EQ("", run.err);
+    EXPECT_EQ(c.switches, Table("switches.lmp"));
+    EXPECT_EQ(c.animated != "-", Exists("animated.lmp"));
+    if (c.animated != "-") {
+      EXPECT_EQ(c.animated, Table("animated.lmp"));
+    }
+  }
 }
 
 TEST_F(ProgramTest, ReportsInputsThatCannotBeRead) {

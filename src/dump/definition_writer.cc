@@ -1,6 +1,7 @@
 #include "dump/definition_writer.h"
 
 #include <cstring>
+#include <utility>
 
 #include "common/name_field.h"
 
@@ -27,11 +28,15 @@ size_t WriteNumber(uint32_t value, char* out) {
 
 }  // namespace
 
-DefinitionWriter::DefinitionWriter(ByteSink* out, std::string_view line_end)
-    : out_(out), line_end_(line_end), buffer_(new char[kBlockSize]) {}
+DefinitionWriter::DefinitionWriter(ByteSink* out, std::string out_name,
+                                   std::string_view line_end)
+    : out_(out),
+      out_name_(std::move(out_name)),
+      line_end_(line_end),
+      buffer_(new char[kBlockSize]) {}
 
 char* DefinitionWriter::Room(size_t size) {
-  if (used_ + size > kBlockSize) Flush();
+  if (used_ + size > kBlockSize) WriteOut();
   char* room = buffer_.get() + used_;
   used_ += size;
   return room;
@@ -46,13 +51,13 @@ void DefinitionWriter::Append(std::string_view text) {
   }
 }
 
-void DefinitionWriter::Remark(std::string_view text) {
+void DefinitionWriter::WriteRemark(std::string_view text) {
   Append("; ");
   Append(text);
   Append(line_end_);
 }
 
-void DefinitionWriter::Header(SectionKind section) {
+void DefinitionWriter::WriteHeader(SectionKind section) {
   switch (section) {
     case SectionKind::Switches:
       Append("[SWITCHES]");
@@ -69,7 +74,8 @@ void DefinitionWriter::Header(SectionKind section) {
   Append(line_end_);
 }
 
-void DefinitionWriter::DataLine(const TableRecord& record, int number_width) {
+void DefinitionWriter::WriteDataLine(const TableRecord& record,
+                                     int number_width) {
   // Room for the longest line: 10 digits, two gaps, two names, the CR
   // remark and a line end; used_ is then set to what the line took.
   char* at =
@@ -97,12 +103,17 @@ void DefinitionWriter::DataLine(const TableRecord& record, int number_width) {
   used_ = static_cast<size_t>(at - buffer_.get());
 }
 
-bool DefinitionWriter::Flush() {
+void DefinitionWriter::WriteOut() {
   if (used_ > 0 && !failed_) {
     failed_ = out_->Write(buffer_.get(), used_) != used_;
   }
   used_ = 0;
-  return !failed_;
+}
+
+Status DefinitionWriter::Flush() {
+  WriteOut();
+  if (failed_) return Error::Text("error writing " + out_name_);
+  return Status::Ok();
 }
 
 }  // namespace brixnel

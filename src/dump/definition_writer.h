@@ -3,11 +3,13 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 
-#include "common/io.h"
+#include "common/error.h"
 #include "common/section_kind.h"
-#include "dump/table_reader.h"
+#include "dump/expressible.h"
+#include "platform/file_system.h"
 
 namespace brixnel {
 
@@ -24,25 +26,30 @@ namespace brixnel {
 // end in `line_end`. Output goes through a 64 KiB block to the sink.
 class DefinitionWriter {
  public:
-  // Makes a writer to `out` (not owned) whose lines end in `line_end`.
-  DefinitionWriter(ByteSink* out, std::string_view line_end);
+  // Makes a writer to `out` (not owned), called `out_name` in messages,
+  // whose lines end in `line_end`.
+  DefinitionWriter(ByteSink* out, std::string out_name,
+                   std::string_view line_end);
 
   // Writes "; " and `text` as a line; `text` must hold no line end.
-  void Remark(std::string_view text);
+  void WriteRemark(std::string_view text);
   // Writes the header of `section` (Switches, Flats or Textures).
-  void Header(SectionKind section);
+  void WriteHeader(SectionKind section);
   // Writes the data line of `record`, its number padded to `number_width`.
-  void DataLine(const TableRecord& record, int number_width);
-  // Writes out what is buffered; returns false if any write failed.
-  bool Flush();
+  void WriteDataLine(const TableRecord& record, int number_width);
+  // Writes out what is buffered; "error writing NAME" if any write failed.
+  Status Flush();
 
  private:
   static constexpr size_t kBlockSize = 64 * 1024;
   // Returns room for `size` more bytes (at most 256), flushing if needed.
   char* Room(size_t size);
+  // Hands what is buffered to the sink, noting a failed write in failed_.
+  void WriteOut();
   void Append(std::string_view text);
 
   ByteSink* out_;
+  std::string out_name_;
   std::string_view line_end_;
   std::unique_ptr<char[]> buffer_;
   size_t used_ = 0;

@@ -1,18 +1,20 @@
 #include "dump/dump.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "brixnel_version.h"
 #include "dump/definition_writer.h"
-#include "dump/table_reader.h"
+#include "dump/expressible.h"
+#include "tables/table_reader.h"
 
 namespace brixnel {
 namespace {
 
 // One table to dump.
 struct Table {
-  TableKind kind;
+  const TableFormat* format;
   std::string path;
   int number_digits = 1;
 };
@@ -30,35 +32,71 @@ std::string RemarkSafe(const std::string& path) {
   return text;
 }
 
-// Reads `table` from its start through `reader`; returns "" or the message.
-std::string ReadTable(const Table& table, FileSystem* fs, TableReader* reader) {
+int Digits(uint32_t value) {
+  int digits = 1;
+  while (value >= 10) {
+    value /= 10;
+    ++digits;
+  }
+  return digits;
+}
+
+// Reads `table` from its start through `reader`.
+Status ReadTable(const Table& table, FileSystem* fs, TableReader* reader) {
   std::unique_ptr<ByteSource> source = fs->OpenInput(table.path);
-  if (source == nullptr) return "cannot open " + table.path + " for reading";
+  if (source == nullptr) {
+    return Error::Text("cannot open " + table.path + " for reading");
+  }
   std::vector<char> block(64 * 1024);
   for (;;) {
     size_t got = 0;
     if (!source->Read(block.data(), block.size(), &got)) {
-      return "error reading " + table.path;
+      return Error::Text("error reading " + table.path);
     }
     if (got == 0) break;
-    if (!reader->Feed(block.data(), got)) return reader->problem();
+    Status status = reader->Feed(block.data(), got);
+    if (!status.ok()) return status;
   }
-  return reader->End() ? "" : reader->problem();
+  return reader->End();
 }
+
+// Checks that every record can be written in a definition file, and finds
+// the width of the number column.
+class Checker : public RecordVisitor {
+ public:
+  Status OnRecord(const StoredRecord& stored,
+                  const RecordPlace& place) override {
+    TableRecord record;
+    Status status = ExpressRecord(stored, place, &record);
+    if (status.ok())
+      number_digits_ = std::max(number_digits_, Digits(record.number));
+    return status;
+  }
+  // The most decimal digits of any number seen (at least 1).
+  int number_digits() const { return number_digits_; }
+
+ private:
+  int number_digits_ = 1;
+};
 
 // Writes each record as a data line, with a header where the section
 // changes.
-class LineVisitor : public RecordVisitor {
+class LineWriter : public RecordVisitor {
  public:
-  // Makes a visitor whose last header written is `section`.
-  LineVisitor(DefinitionWriter* writer, int number_width, SectionKind section)
-      : writer_(writer), number_width_(number_width), section_(section) {}
-  void OnRecord(const TableRecord& record) override {
+  // Makes a visitor that writes to `writer`, numbers padded to `number_width`.
+  LineWriter(DefinitionWriter* writer, int number_width)
+      : writer_(writer), number_width_(number_width) {}
+  Status OnRecord(const StoredRecord& stored,
+                  const RecordPlace& place) override {
+    TableRecord record;
+    Status status = ExpressRecord(stored, place, &record);
+    if (!status.ok()) return status;
     if (record.section != section_) {
       section_ = record.section;
-      writer_->Header(section_);
+      writer_->WriteHeader(section_);
     }
-    writer_->DataLine(record, number_width_);
+    writer_->WriteDataLine(record, number_width_);
+    return Status::Ok();
   }
   // The section of the last header written (None before the first).
   SectionKind section() const { return section_; }
@@ -66,131 +104,74 @@ class LineVisitor : public RecordVisitor {
  private:
   DefinitionWriter* writer_;
   int number_width_;
-  SectionKind section_;
+  SectionKind section_ = SectionKind::None;
 };
-
-bool TakeValue(const std::string& arg, const std::string& name, int* i,
-               int argc, const char* const* argv, std::string* value,
-               DumpOptions* options) {
-  if (arg == name) {
-    if (*i + 1 >= argc) {
-      options->action = DumpOptions::Action::kUsageError;
-      options->error = "option " + name + " needs a file name";
-      return true;
-    }
-    *value = argv[++*i];
-    return true;
-  }
-  if (arg.compare(0, name.size() + 1, name + "=") == 0) {
-    *value = arg.substr(name.size() + 1);
-    return true;
-  }
-  return false;
-}
 
 }  // namespace
 
-DumpOptions ParseDumpArguments(int argc, const char* const* argv) {
-  DumpOptions options;
-  for (int i = 1; i < argc && options.action == DumpOptions::Action::kDump;
-       ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help") {
-      options.action = DumpOptions::Action::kHelp;
-    } else if (arg == "--version") {
-      options.action = DumpOptions::Action::kVersion;
-    } else if (TakeValue(arg, "--switches", &i, argc, argv, &options.switches,
-                         &options)) {
-      options.switches_named = true;
-    } else if (TakeValue(arg, "--animated", &i, argc, argv, &options.animated,
-                         &options)) {
-      options.animated_named = true;
-    } else if (TakeValue(arg, "-o", &i, argc, argv, &options.output,
-                         &options) ||
-               TakeValue(arg, "--output", &i, argc, argv, &options.output,
-                         &options)) {
-      if (options.action == DumpOptions::Action::kDump &&
-          options.output.empty()) {
-        options.action = DumpOptions::Action::kUsageError;
-        options.error = "option " + arg + " needs a file name";
-      }
-    } else {
-      options.action = DumpOptions::Action::kUsageError;
-      options.error = (!arg.empty() && arg[0] == '-' ? "unknown option "
-                                                     : "unexpected argument ") +
-                      arg;
-    }
-  }
-  return options;
-}
-
-std::string DumpVersionLine() {
-  return std::string("brixdump ") + kBrixnelVersion + "\n";
-}
-
-std::string RunDump(const DumpOptions& options, FileSystem* fs,
-                    ByteSink* standard_output, const char* line_end) {
-  ByteSink* out = standard_output;
+Status RunDump(const DumpRequest& request, FileSystem* fs,
+               ByteSink* standard_output, const char* line_end) {
   std::vector<Table> tables;
-  if (options.switches_named || fs->Exists(options.switches)) {
-    tables.push_back({TableKind::kSwitches, options.switches});
+  if (request.switches_named || fs->Exists(request.switches)) {
+    tables.push_back({&kSwitchesTable, request.switches});
   }
-  if (options.animated_named || fs->Exists(options.animated)) {
-    tables.push_back({TableKind::kAnimated, options.animated});
+  if (request.animated_named || fs->Exists(request.animated)) {
+    tables.push_back({&kAnimatedTable, request.animated});
   }
   if (tables.empty()) {
-    return "no " + options.switches + " and no " + options.animated +
-           " here: nothing to dump";
+    return Error::Text("no " + request.switches + " and no " +
+                       request.animated + " here: nothing to dump");
   }
 
   // First reading: every table checked to its end, nothing written.
   for (Table& table : tables) {
-    TableReader reader(table.kind, table.path, nullptr);
-    std::string problem = ReadTable(table, fs, &reader);
-    if (!problem.empty()) return problem;
-    table.number_digits = reader.number_digits();
+    Checker checker;
+    TableReader reader(*table.format, table.path, &checker);
+    Status status = ReadTable(table, fs, &reader);
+    if (!status.ok()) return status;
+    table.number_digits = checker.number_digits();
   }
 
   // The output file, if one is named, is made only now, and becomes the
   // file only when complete (see CreateOutput).
+  ByteSink* out = standard_output;
   std::unique_ptr<ByteSink> file;
-  if (!options.output.empty()) {
-    file = fs->CreateOutput(options.output);
-    if (file == nullptr)
-      return "cannot open " + options.output + " for writing";
+  if (!request.output.empty()) {
+    file = fs->CreateOutput(request.output);
+    if (file == nullptr) {
+      return Error::Text("cannot open " + request.output + " for writing");
+    }
     out = file.get();
   }
   const std::string out_name =
-      options.output.empty() ? "standard output" : options.output;
+      request.output.empty() ? "standard output" : request.output;
 
   // Second reading: the text. The file system fails a read of a table that
   // changed since the first reading, and the reader catches the rest.
-  DefinitionWriter writer(out, line_end);
+  DefinitionWriter writer(out, out_name, line_end);
   std::string from;
   for (const Table& table : tables) {
     from += (from.empty() ? "" : " and ") + RemarkSafe(table.path);
   }
-  writer.Remark("Definition file made by brixdump " +
-                std::string(kBrixnelVersion) + " from " + from + ".");
-  writer.Remark("brixnel converts it back into the same tables.");
+  writer.WriteRemark("Definition file made by brixdump " +
+                     std::string(kBrixnelVersion) + " from " + from + ".");
+  writer.WriteRemark("brixnel converts it back into the same tables.");
   for (const Table& table : tables) {
-    SectionKind section = SectionKind::None;
-    if (table.kind == TableKind::kSwitches) {
-      section = SectionKind::Switches;
-      writer.Header(section);
-    }
-    LineVisitor lines(&writer, table.number_digits, section);
-    TableReader reader(table.kind, table.path, &lines);
-    std::string problem = ReadTable(table, fs, &reader);
-    if (!problem.empty()) return problem;
+    LineWriter lines(&writer, table.number_digits);
+    TableReader reader(*table.format, table.path, &lines);
+    Status status = ReadTable(table, fs, &reader);
+    if (!status.ok()) return status;
     // A table of only its terminator still gets its header, so that
     // brixnel makes it again.
-    if (lines.section() == SectionKind::None) writer.Header(SectionKind::Flats);
+    if (lines.section() == SectionKind::None) {
+      writer.WriteHeader(table.format->first_section);
+    }
   }
-  if (!writer.Flush() || (file != nullptr && !file->Close())) {
-    return "error writing " + out_name;
+  Status written = writer.Flush();
+  if (written.ok() && file != nullptr && !file->Close()) {
+    written = Error::Text("error writing " + out_name);
   }
-  return "";
+  return written;
 }
 
 }  // namespace brixnel

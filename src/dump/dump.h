@@ -3,47 +3,31 @@
 
 #include <string>
 
-#include "common/io.h"
+#include "common/error.h"
+#include "platform/file_system.h"
+#include "tables/table_format.h"
 
 namespace brixnel {
 
-// The usage text of brixdump, for --help and for a bad command line.
-constexpr char kDumpUsage[] =
-    "Usage: brixdump [--switches FILE] [--animated FILE] [-o FILE]\n"
-    "Writes the definition file that brixnel converts into the tables\n"
-    "switches.lmp and animated.lmp (or the FILEs named), on standard output\n"
-    "or into the -o FILE.\n";
-
-// What the command line asks of brixdump.
-struct DumpOptions {
-  enum class Action { kDump, kHelp, kVersion, kUsageError };
-  Action action = Action::kDump;
-  std::string error;  // for kUsageError: what is wrong
-  std::string switches = "switches.lmp";
+// Which tables to dump, and where the text goes.
+struct DumpRequest {
+  std::string switches = kSwitchesTable.name;
   bool switches_named = false;  // named by --switches: it must exist
-  std::string animated = "animated.lmp";
+  std::string animated = kAnimatedTable.name;
   bool animated_named = false;
   std::string output;  // "" for standard output
 };
 
-// Parses brixdump's arguments (argv[0] is the program's name). Options take
-// their value as the next argument or after "=": --switches FILE,
-// --animated FILE, -o FILE (--output FILE); --help and --version stand
-// alone. A later option overrides an earlier one.
-DumpOptions ParseDumpArguments(int argc, const char* const* argv);
-
-// Returns the line --version prints.
-std::string DumpVersionLine();
-
-// Dumps the tables `options` names from `fs` as a definition file, with
+// Dumps the tables `request` names from `fs` as a definition file, with
 // lines ending in `line_end`, into `standard_output` (not owned; not
-// closed), or into the output file the options name, made through
+// closed), or into the output file the request names, made through
 // fs->CreateOutput() and existing only once complete. Every table is read
 // and checked to its end before the first byte is written, then read again
 // for the text, so a table that cannot be expressed leaves no output at
-// all. Returns "" on success, else the message, without the program's name.
-std::string RunDump(const DumpOptions& options, FileSystem* fs,
-                    ByteSink* standard_output, const char* line_end);
+// all. A default table that does not exist is left out. The error's text
+// does not name the program.
+Status RunDump(const DumpRequest& request, FileSystem* fs,
+               ByteSink* standard_output, const char* line_end);
 
 }  // namespace brixnel
 

@@ -8,34 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "common/test_util.h"
-#include "dump/table_reader.h"
 #include "memory_file_system.h"
 #include "memory_run.h"
+#include "test_util.h"
 
 namespace brixnel {
 namespace {
-
-const std::string kSwitchTerminator(20, '\0');
-const std::string kAnimatedTerminator = Hex("FF FF FF FF");
-
-// A switch record of the name fields `first` and `second` (9 bytes each).
-std::string Switch(const std::string& first, const std::string& second,
-                   const std::string& number_hex = "01 00") {
-  return first + second + Hex(number_hex);
-}
-
-// An animation record of kind byte `kind`.
-std::string Anim(const std::string& kind_hex, const std::string& first,
-                 const std::string& second,
-                 const std::string& number_hex = "08 00 00 00") {
-  return Hex(kind_hex) + first + second + Hex(number_hex);
-}
-
-// `name` padded with zero bytes to a name field.
-std::string Field(const std::string& name) {
-  return name + std::string(9 - name.size(), '\0');
-}
 
 // The pair of tables to dump; std::nullopt for a table that is absent.
 ReferenceOutcome Tables(std::optional<std::string> switches,
@@ -49,14 +27,14 @@ ReferenceOutcome Tables(std::optional<std::string> switches,
 }
 
 TEST(DumpTest, WritesACanonicalDefinitionFile) {
-  const std::string switches = Switch(Field("LEVERA1"), Field("LEVERA2")) +
-                               Switch(Field("AB;#["), "NINEBYTES", "FF FF") +
-                               kSwitchTerminator;
+  const std::string switches =
+      SwitchRecord(Field("LEVERA1"), Field("LEVERA2")) +
+      SwitchRecord(Field("AB;#["), "NINEBYTES", "FF FF") + kSwitchTerminator;
   const std::string animated =
-      Anim("00", Field("MAGMA01"), Field("MAGMA04")) +
-      Anim("00", Field("A"), Field("B\r"), "FF FF FF 7F") +
-      Anim("01", Field("\xC3\xA9\r"), Field("X")) +
-      Anim("00", Field("P"), Field("Q")) + kAnimatedTerminator;
+      AnimRecord("00", Field("MAGMA01"), Field("MAGMA04")) +
+      AnimRecord("00", Field("A"), Field("B\r"), "FF FF FF 7F") +
+      AnimRecord("01", Field("\xC3\xA9\r"), Field("X")) +
+      AnimRecord("00", Field("P"), Field("Q")) + kAnimatedTerminator;
   MemoryDump dump = DumpInMemory(Tables(switches, animated));
   EXPECT_EQ("", dump.message);
   EXPECT_EQ("; Definition file made by brixdump " BRIXNEL_VERSION_TEXT
@@ -92,8 +70,8 @@ TEST(DumpTest, TablesOfOnlyATerminatorKeepTheirHeaders) {
 }
 
 TEST(DumpTest, RefusesWhatADefinitionFileCannotExpress) {
-  const std::string ab = Switch(Field("A"), Field("B"));
-  const std::string flat = Anim("00", Field("A"), Field("B"));
+  const std::string ab = SwitchRecord(Field("A"), Field("B"));
+  const std::string flat = AnimRecord("00", Field("A"), Field("B"));
   const struct {
     ReferenceOutcome tables;
     std::string message;
@@ -120,31 +98,31 @@ TEST(DumpTest, RefusesWhatADefinitionFileCannotExpress) {
       {Tables(std::nullopt, (kAnimatedTerminator + "x")),
        "animated.lmp: record 1 at byte 0: 1 bytes follow the terminator, "
        "which ends the table"},
-      {Tables(std::nullopt, (flat + Anim("02", Field("A"), Field("B")) +
+      {Tables(std::nullopt, (flat + AnimRecord("02", Field("A"), Field("B")) +
                              kAnimatedTerminator)),
        "animated.lmp: record 2 at byte 23: kind 2 is neither 0 ([FLATS]) nor 1 "
        "([TEXTURES])"},
       {Tables(std::nullopt,
-              (Anim("FF", Field("A"), Field("B")) + kAnimatedTerminator)),
+              (AnimRecord("FF", Field("A"), Field("B")) + kAnimatedTerminator)),
        "animated.lmp: record 1 at byte 0: kind 255 is neither 0 ([FLATS]) nor "
        "1 ([TEXTURES])"},
       {Tables(std::nullopt,
-              (flat + Anim("01", Field("A"), Field("B"), "FF FF FF FF") +
+              (flat + AnimRecord("01", Field("A"), Field("B"), "FF FF FF FF") +
                kAnimatedTerminator)),
        "animated.lmp: record 2 at byte 23: number -1 cannot be written in a "
        "definition file"},
-      {Tables((ab + Switch(Field(""), Field("B")) + kSwitchTerminator),
+      {Tables((ab + SwitchRecord(Field(""), Field("B")) + kSwitchTerminator),
               std::nullopt),
        "switches.lmp: record 2 at byte 20: first name is empty"},
-      {Tables((Switch(Field("A"), std::string(9, '\0'), "05 00") +
+      {Tables((SwitchRecord(Field("A"), std::string(9, '\0'), "05 00") +
                kSwitchTerminator),
               std::nullopt),
        "switches.lmp: record 1 at byte 0: second name is empty"},
-      {Tables((Switch(Field("A B"), Field("B")) + kSwitchTerminator),
+      {Tables((SwitchRecord(Field("A B"), Field("B")) + kSwitchTerminator),
               std::nullopt),
        "switches.lmp: record 1 at byte 0: first name holds the byte 0x20, "
        "which a name in a definition file cannot hold"},
-      {Tables((Switch(Field("A"), std::string("AB\0CD\0\0\0\0", 9)) +
+      {Tables((SwitchRecord(Field("A"), std::string("AB\0CD\0\0\0\0", 9)) +
                kSwitchTerminator),
               std::nullopt),
        "switches.lmp: record 1 at byte 0: second name holds the byte 0x43 "
@@ -159,7 +137,7 @@ TEST(DumpTest, RefusesWhatADefinitionFileCannotExpress) {
   for (char c : {'\t', ',', '\n', '\x1A'}) {
     const std::string name = Field(std::string("A") + c);
     const std::string animated =
-        flat + Anim("01", Field("A"), name) + kAnimatedTerminator;
+        flat + AnimRecord("01", Field("A"), name) + kAnimatedTerminator;
     MemoryDump dump = DumpInMemory(Tables(std::nullopt, animated));
     EXPECT_EQ(std::string("animated.lmp: record 2 at byte 23: second name "
                           "holds the byte ") +
@@ -185,9 +163,9 @@ TEST(DumpTest, RefusesWhatADefinitionFileCannotExpress) {
 TEST(DumpTest, OutcomeDoesNotDependOnHowTheTablesArrive) {
   std::string switches, animated;
   for (int i = 0; i < 5000; ++i) {
-    switches += Switch(Field("S" + std::to_string(i)), Field("T"));
-    animated +=
-        Anim(i % 3 ? "00" : "01", Field("F"), Field("G" + std::to_string(i)));
+    switches += SwitchRecord(Field("S" + std::to_string(i)), Field("T"));
+    animated += AnimRecord(i % 3 ? "00" : "01", Field("F"),
+                           Field("G" + std::to_string(i)));
   }
   std::string broken = animated + Hex("FF FF FF");
   switches += kSwitchTerminator;
@@ -205,16 +183,16 @@ TEST(DumpTest, OutcomeDoesNotDependOnHowTheTablesArrive) {
 
 TEST(DumpTest, ReportsMissingTablesAndFailingFiles) {
   const std::string switches =
-      Switch(Field("A"), Field("B")) + kSwitchTerminator;
-  DumpOptions named;
+      SwitchRecord(Field("A"), Field("B")) + kSwitchTerminator;
+  DumpRequest named;
   named.animated = "old/animated.lmp";
   named.animated_named = true;
   const struct {
-    DumpOptions options;
+    DumpRequest request;
     bool with_switches;
     std::string message;
   } cases[] = {
-      {DumpOptions(), false,
+      {DumpRequest(), false,
        "no switches.lmp and no animated.lmp here: nothing to dump"},
       {named, true, "cannot open old/animated.lmp for reading"},
   };
@@ -222,14 +200,14 @@ TEST(DumpTest, ReportsMissingTablesAndFailingFiles) {
     MemoryFileSystem fs;
     if (c.with_switches) fs.SetInput("switches.lmp", switches);
     StringSink out;
-    EXPECT_EQ(c.message, RunDump(c.options, &fs, &out, "\n"));
+    EXPECT_EQ(c.message, MessageOf(RunDump(c.request, &fs, &out, "\n")));
     EXPECT_EQ("", out.text);
   }
 }
 
 TEST(DumpTest, OutputFileExistsOnlyWhenComplete) {
   const std::string switches =
-      Switch(Field("A"), Field("B")) + kSwitchTerminator;
+      SwitchRecord(Field("A"), Field("B")) + kSwitchTerminator;
   struct NoStdout : ByteSink {
     size_t Write(const char*, size_t) override {
       ADD_FAILURE() << "wrote to standard output";
@@ -238,26 +216,27 @@ TEST(DumpTest, OutputFileExistsOnlyWhenComplete) {
     bool Cut(uint64_t) override { return true; }
     bool Close() override { return true; }
   } out;
-  DumpOptions options;
-  options.output = "d.DAT";
+  DumpRequest request;
+  request.output = "d.DAT";
   {
     MemoryFileSystem fs;
     fs.SetInput("switches.lmp", switches);
-    EXPECT_EQ("", RunDump(options, &fs, &out, "\n"));
+    EXPECT_EQ("", MessageOf(RunDump(request, &fs, &out, "\n")));
     EXPECT_EQ(0u, fs.Table("d.DAT").find("; Definition file"));
     EXPECT_TRUE(fs.AllClosed());
   }
   {
     MemoryFileSystem fs;  // refused: no output at all
     fs.SetInput("switches.lmp", switches.substr(1));
-    EXPECT_NE("", RunDump(options, &fs, &out, "\n"));
+    EXPECT_FALSE(RunDump(request, &fs, &out, "\n").ok());
     EXPECT_FALSE(fs.HasTable("d.DAT"));
   }
   {
     MemoryFileSystem fs;  // a failing write: reported, and no output
     fs.SetInput("switches.lmp", switches);
     fs.FailWriteAfter("d.DAT", 10);
-    EXPECT_EQ("error writing d.DAT", RunDump(options, &fs, &out, "\n"));
+    EXPECT_EQ("error writing d.DAT",
+              MessageOf(RunDump(request, &fs, &out, "\n")));
     EXPECT_FALSE(fs.HasTable("d.DAT"));
     EXPECT_TRUE(fs.AllClosed());
   }
@@ -266,62 +245,10 @@ TEST(DumpTest, OutputFileExistsOnlyWhenComplete) {
     fs.SetInput("switches.lmp", switches);
     fs.ChangeInputAt("switches.lmp", 2, MemoryFileSystem::Change::kRewritten,
                      switches);
-    EXPECT_EQ("error reading switches.lmp", RunDump(options, &fs, &out, "\n"));
+    EXPECT_EQ("error reading switches.lmp",
+              MessageOf(RunDump(request, &fs, &out, "\n")));
     EXPECT_FALSE(fs.HasTable("d.DAT"));
   }
-}
-
-TEST(DumpTest, ParsesItsArguments) {
-  using Action = DumpOptions::Action;
-  const struct {
-    std::vector<const char*> args;
-    Action action;
-    std::string switches, animated, output, error;
-  } cases[] = {
-      {{}, Action::kDump, "switches.lmp", "animated.lmp", "", ""},
-      {{"--switches", "a", "--animated=b", "-o", "c"},
-       Action::kDump,
-       "a",
-       "b",
-       "c",
-       ""},
-      {{"--output=c", "--switches", "x", "--switches", "y"},
-       Action::kDump,
-       "y",
-       "animated.lmp",
-       "c",
-       ""},
-      {{"--help", "--bogus"}, Action::kHelp, "", "", "", ""},
-      {{"--version"}, Action::kVersion, "", "", "", ""},
-      {{"--bogus"}, Action::kUsageError, "", "", "", "unknown option --bogus"},
-      {{"file"}, Action::kUsageError, "", "", "", "unexpected argument file"},
-      {{"--switches"},
-       Action::kUsageError,
-       "",
-       "",
-       "",
-       "option --switches needs a file name"},
-      {{"-o="},
-       Action::kUsageError,
-       "",
-       "",
-       "",
-       "option -o= needs a file name"},
-  };
-  for (const auto& c : cases) {
-    std::vector<const char*> argv = {"brixdump"};
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
-    DumpOptions options =
-        ParseDumpArguments(static_cast<int>(argv.size()), argv.data());
-    EXPECT_EQ(c.action, options.action) << c.error;
-    EXPECT_EQ(c.error, options.error);
-    if (c.action == Action::kDump) {
-      EXPECT_EQ(c.switches, options.switches);
-      EXPECT_EQ(c.animated, options.animated);
-      EXPECT_EQ(c.output, options.output);
-    }
-  }
-  EXPECT_EQ("brixdump " BRIXNEL_VERSION_TEXT "\n", DumpVersionLine());
 }
 
 }  // namespace

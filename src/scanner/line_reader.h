@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "common/io.h"
+#include "platform/file_system.h"
 
 namespace brixnel {
 

@@ -8,8 +8,8 @@
 
 #include "common/data_line.h"
 #include "common/error.h"
-#include "common/io.h"
 #include "common/section_kind.h"
+#include "platform/file_system.h"
 #include "scanner/line_reader.h"
 
 namespace brixnel {

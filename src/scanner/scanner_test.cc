@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "common/test_util.h"
 #include "memory_file_system.h"
+#include "test_util.h"
 
 namespace brixnel {
 namespace {

@@ -1,32 +1,22 @@
 // Whole conversions in memory: both passes, both tables byte for byte.
+#include "driver/convert.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "common/test_util.h"
-#include "driver/run.h"
 #include "memory_file_system.h"
-#include "tables/animated_table.h"
-#include "tables/switches_table.h"
+#include "test_util.h"
 
 namespace brixnel {
 namespace {
 
+using namespace std::string_literals;
+
 const char kSwitches[] = "switches.lmp";
 const char kAnimated[] = "animated.lmp";
 const char kPath[] = "defs.DAT";
-const std::string kSwitchTerminator(20, '\0');
-const std::string kAnimatedTerminator = Hex("FF FF FF FF");
-
-// Record of "1 ABC DEF" in switches.lmp.
-const std::string kSwitchAbcDef =
-    Hex("41 42 43 00 00 00 00 00 00 44 45 46 00 00 00 00 00 00 01 00");
-// Record of "8 ABC DEF" in animated.lmp, without its kind byte.
-const std::string kAnimAbcDef =
-    Hex("41 42 43 00 00 00 00 00 00 44 45 46 00 00 00 00 00 00 08 00 00 00");
-const std::string kFlatAbcDef = Hex("00") + kAnimAbcDef;
-const std::string kTextureAbcDef = Hex("01") + kAnimAbcDef;
 
 // Converts `input` in `fs` and returns the message ("" on success).
 std::string ConvertIn(MemoryFileSystem* fs, const std::string& input) {
@@ -64,7 +54,7 @@ void ExpectConversion(const Conversion& c) {
   ExpectTables(fs, c.switches, c.animated, context);
 }
 
-TEST(TablesTest, WritesExactRecords) {
+TEST(ConvertTest, WritesExactRecords) {
   const std::vector<Conversion> cases = {
       {"[SWITCHES]\n1 ABC DEF\n[FLATS]\n", "",
        kSwitchAbcDef + kSwitchTerminator, kAnimatedTerminator},
@@ -101,7 +91,7 @@ TEST(TablesTest, WritesExactRecords) {
   for (const Conversion& c : cases) ExpectConversion(c);
 }
 
-TEST(TablesTest, OneLineOfEachSectionGivesFortyAndFiftyBytes) {
+TEST(ConvertTest, OneLineOfEachSectionGivesFortyAndFiftyBytes) {
   MemoryFileSystem fs;
   EXPECT_EQ("", ConvertIn(&fs,
                           "[SWITCHES]\n1 A B\n[FLATS]\n2 C D\n"
@@ -110,7 +100,7 @@ TEST(TablesTest, OneLineOfEachSectionGivesFortyAndFiftyBytes) {
   EXPECT_EQ(50u, fs.Table(kAnimated).size());
 }
 
-TEST(TablesTest, FailingLineLeavesTheRecordsBeforeIt) {
+TEST(ConvertTest, FailingLineLeavesTheRecordsBeforeIt) {
   const Conversion cases[] = {
       {"[SWITCHES]\n1 ABC DEF\n1 ABC\n1 ABC DEF\n[FLATS]\n8 ABC DEF\n",
        "Bad syntax on line 3, missing third token\n", kSwitchAbcDef, "-"},
@@ -141,7 +131,7 @@ std::string LargeInput() {
   return input;
 }
 
-TEST(TablesTest, ReportsTablesThatCannotBeWritten) {
+TEST(ConvertTest, ReportsTablesThatCannotBeWritten) {
   for (const char* table : {kSwitches, kAnimated}) {
     const size_t record = table == kSwitches ? 20 : 23;
     for (bool large : {false, true}) {
@@ -182,44 +172,61 @@ TEST(TablesTest, ReportsTablesThatCannotBeWritten) {
   }
 }
 
-TEST(TablesTest, InputChangedBetweenThePassesIsAReadError) {
+TEST(ConvertTest, InputFaultsEndTheRunWithTheSwitchesTableAsWritten) {
   using Change = MemoryFileSystem::Change;
   const std::string input = "[SWITCHES]\n1 ABC DEF\n[FLATS]\n8 ABC DEF\n";
+  const std::string complete = kSwitchAbcDef + kSwitchTerminator;
   const struct {
-    Change change;
-    std::string bytes;
+    const char* what;
+    void (*inject)(MemoryFileSystem* fs, const std::string& input);
+    std::string input;
+    std::string message;
+    std::string switches;  // what switches.lmp holds afterwards
   } cases[] = {
-      {Change::kRenamedOver, input},  // same bytes, another file
-      {Change::kRewritten, input + "8 GHI JKL\n"},
-      {Change::kRewritten, input.substr(0, 20)},
-      {Change::kRewritten, input},  // only the modification time moved
+      {"renamed over between the passes, same bytes",
+       [](MemoryFileSystem* fs, const std::string& in) {
+         fs->ChangeInputAt(kPath, 2, Change::kRenamedOver, in);
+       },
+       input, "Error reading defs.DAT\n", complete},
+      {"grown between the passes",
+       [](MemoryFileSystem* fs, const std::string& in) {
+         fs->ChangeInputAt(kPath, 2, Change::kRewritten, in + "8 GHI JKL\n");
+       },
+       input, "Error reading defs.DAT\n", complete},
+      {"cut between the passes",
+       [](MemoryFileSystem* fs, const std::string& in) {
+         fs->ChangeInputAt(kPath, 2, Change::kRewritten, in.substr(0, 20));
+       },
+       input, "Error reading defs.DAT\n", complete},
+      {"only the modification time moved",
+       [](MemoryFileSystem* fs, const std::string& in) {
+         fs->ChangeInputAt(kPath, 2, Change::kRewritten, in);
+       },
+       input, "Error reading defs.DAT\n", complete},
+      {"cannot be opened again",
+       [](MemoryFileSystem* fs, const std::string&) {
+         fs->FailOpenAfter(kPath, 1);
+       },
+       input, "Cannot open defs.DAT for reading\n", complete},
+      {"a read fails in the first pass",
+       [](MemoryFileSystem* fs, const std::string&) {
+         fs->FailReadAfter(30000);
+       },
+       LargeInput(), "Error reading defs.DAT\n", "*"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     MemoryFileSystem fs;
-    fs.ChangeInputAt(kPath, 2, c.change, c.bytes);
-    EXPECT_EQ("Error reading defs.DAT\n", ConvertIn(&fs, input)) << c.bytes;
-    EXPECT_EQ(kSwitchAbcDef + kSwitchTerminator, fs.Table(kSwitches));
+    c.inject(&fs, c.input);
+    EXPECT_EQ(c.message, ConvertIn(&fs, c.input));
+    if (c.switches != "*") {
+      EXPECT_EQ(c.switches, fs.Table(kSwitches));
+    }
     EXPECT_FALSE(fs.HasTable(kAnimated));
   }
 }
 
-TEST(TablesTest, SecondOpenFailureIsReportedAfterACompleteSwitchesTable) {
-  MemoryFileSystem fs;
-  fs.FailOpenAfter(kPath, 1);
-  EXPECT_EQ("Cannot open defs.DAT for reading\n",
-            ConvertIn(&fs, "[SWITCHES]\n1 ABC DEF\n[FLATS]\n8 ABC DEF\n"));
-  EXPECT_EQ(kSwitchAbcDef + kSwitchTerminator, fs.Table(kSwitches));
-  EXPECT_FALSE(fs.HasTable(kAnimated));
-}
-
-TEST(TablesTest, ReadErrorIsReportedWithThePath) {
-  MemoryFileSystem fs;
-  fs.FailReadAfter(30000);
-  EXPECT_EQ("Error reading defs.DAT\n", ConvertIn(&fs, LargeInput()));
-  EXPECT_FALSE(fs.HasTable(kAnimated));
-}
-
-TEST(TablesTest, OutcomeDoesNotDependOnHowTheInputArrives) {
+TEST(ConvertTest, OutcomeDoesNotDependOnHowTheInputArrives) {
   std::string input = LargeInput() + "[TEXTURES]\r\n5,A,B\r\n6 C\r\n";
   MemoryFileSystem whole;
   std::string message = ConvertIn(&whole, input);
@@ -231,7 +238,7 @@ TEST(TablesTest, OutcomeDoesNotDependOnHowTheInputArrives) {
   EXPECT_EQ(whole.Table(kAnimated), trickle.Table(kAnimated));
 }
 
-TEST(TablesTest, HostileInputEndsInOneClearOutcome) {
+TEST(ConvertTest, HostileInputEndsInOneClearOutcome) {
   std::string garbage = "\x89PNG\r\n\x1A\n";
   for (int i = 0; i < 4096; ++i) garbage += static_cast<char>(i * 7919 % 251);
   const Conversion cases[] = {
@@ -240,9 +247,9 @@ TEST(TablesTest, HostileInputEndsInOneClearOutcome) {
       {std::string(1000, '\x1A'), "", "-", "-"},
       {std::string(5000, '\r'), "", "-", "-"},
       {garbage, "Bad syntax, line 1 does not begin with a number\n", "-", "-"},
-      {std::string("\0\0\0\n\0[FLATS]\n", 12), "", "-", "-"},
-      {std::string("[FLATS]\n8 ABC\0 DEF\n", 20),
-       "Bad syntax on line 2, missing third token\n", "-", ""},
+      {"\0\0\0\n\0[FLATS]\n"s, "", "-", "-"},
+      {"[FLATS]\n8 ABC\0 DEF\n"s, "Bad syntax on line 2, missing third token\n",
+       "-", ""},
       // Names are bytes: invalid UTF-8 passes through unchanged.
       {"[FLATS]\n8 \xC3\x28\xFF \xFE\xFE\xFE\xFE\xFE\xFE\xFE\xFE\xFE\xFE\n", "",
        "-",

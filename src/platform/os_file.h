@@ -1,5 +1,5 @@
-#ifndef BRIXNEL_COMMON_OS_FILE_H_
-#define BRIXNEL_COMMON_OS_FILE_H_
+#ifndef BRIXNEL_PLATFORM_OS_FILE_H_
+#define BRIXNEL_PLATFORM_OS_FILE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -84,32 +84,6 @@ class OsFile {
   intptr_t handle_ = kClosed;  // a descriptor, or a Windows HANDLE
 };
 
-// Makes writes that fail end in an error of the call, not in a signal: a
-// write into a closed pipe (SIGPIPE) or over the file-size limit (SIGXFSZ)
-// then fails with EPIPE or EFBIG, which the program reports with a status.
-// Nothing to do on platforms without these signals. Called first in main.
-void ReportWriteFailuresAsErrors();
-
-// The exclusive right to write the tables of the current directory, held
-// from Acquire() until the object is destroyed or the process ends (also by
-// a signal). Runs in one directory wait for one another here. Nothing is
-// created in the directory: POSIX locks the directory itself (flock), and
-// Windows takes a named mutex made from the directory's file id.
-class TableLock {
- public:
-  TableLock() = default;
-  ~TableLock();
-  TableLock(const TableLock&) = delete;
-  TableLock& operator=(const TableLock&) = delete;
-
-  // Waits until the lock is free and takes it; returns false if the
-  // platform cannot lock the directory. Taking it again is a no-op.
-  bool Acquire();
-
- private:
-  intptr_t handle_ = -1;
-};
-
 }  // namespace brixnel
 
-#endif  // BRIXNEL_COMMON_OS_FILE_H_
+#endif  // BRIXNEL_PLATFORM_OS_FILE_H_

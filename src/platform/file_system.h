@@ -1,5 +1,5 @@
-#ifndef BRIXNEL_COMMON_IO_H_
-#define BRIXNEL_COMMON_IO_H_
+#ifndef BRIXNEL_PLATFORM_FILE_SYSTEM_H_
+#define BRIXNEL_PLATFORM_FILE_SYSTEM_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -58,4 +58,4 @@ class FileSystem {
 
 }  // namespace brixnel
 
-#endif  // BRIXNEL_COMMON_IO_H_
+#endif  // BRIXNEL_PLATFORM_FILE_SYSTEM_H_

@@ -1,13 +1,11 @@
-// POSIX files: descriptors, fstat stamps and flock on the current directory.
+// POSIX files: descriptors and fstat stamps.
 #include <errno.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <stdio.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/os_file.h"
+#include "platform/os_file.h"
 
 namespace brixnel {
 namespace {
@@ -124,31 +122,6 @@ bool OsFile::Close() {
   int rc = ::close(Fd(handle_));
   handle_ = kClosed;
   return rc == 0;
-}
-
-void ReportWriteFailuresAsErrors() {
-  ::signal(SIGPIPE, SIG_IGN);
-  ::signal(SIGXFSZ, SIG_IGN);
-}
-
-TableLock::~TableLock() {
-  if (handle_ >= 0) ::close(Fd(handle_));  // releases the flock
-}
-
-bool TableLock::Acquire() {
-  if (handle_ >= 0) return true;
-  int fd = OpenRetrying(".", O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return false;
-  int rc;
-  do {
-    rc = ::flock(fd, LOCK_EX);
-  } while (rc != 0 && errno == EINTR);
-  if (rc != 0) {
-    ::close(fd);
-    return false;
-  }
-  handle_ = fd;
-  return true;
 }
 
 }  // namespace brixnel

@@ -1,12 +1,13 @@
-#ifndef BRIXNEL_COMMON_DISK_FILE_SYSTEM_H_
-#define BRIXNEL_COMMON_DISK_FILE_SYSTEM_H_
+#ifndef BRIXNEL_PLATFORM_DISK_FILE_SYSTEM_H_
+#define BRIXNEL_PLATFORM_DISK_FILE_SYSTEM_H_
 
 #include <map>
 #include <memory>
 #include <string>
 
-#include "common/io.h"
-#include "common/os_file.h"
+#include "platform/file_system.h"
+#include "platform/os_file.h"
+#include "platform/table_lock.h"
 
 namespace brixnel {
 
@@ -45,4 +46,4 @@ class DiskFileSystem : public FileSystem {
 
 }  // namespace brixnel
 
-#endif  // BRIXNEL_COMMON_DISK_FILE_SYSTEM_H_
+#endif  // BRIXNEL_PLATFORM_DISK_FILE_SYSTEM_H_

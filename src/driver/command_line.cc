@@ -1,22 +1,12 @@
-#include "driver/run.h"
-
-#include <memory>
+#include "driver/command_line.h"
 
 #include "brixnel_version.h"
+#include "common/error.h"
+#include "driver/convert.h"
 #include "driver/supply_ext.h"
-#include "tables/animated_table.h"
-#include "tables/switches_table.h"
+#include "driver/wildcard.h"
 
 namespace brixnel {
-
-Status Convert(const std::string& path, FileSystem* fs) {
-  std::unique_ptr<ByteSource> input = fs->OpenInput(path);
-  if (input == nullptr) return Error::About(MessageId::kCannotRead, path);
-  Status switches = RunSwitchesPass(input.get(), path, fs);
-  input.reset();  // the input is closed between the passes
-  if (!switches.ok()) return switches;
-  return RunAnimatedPass(path, fs);
-}
 
 std::string VersionLine() {
   return std::string("brixnel ") + kBrixnelVersion + "\n";
@@ -29,6 +19,11 @@ Outcome RunProgram(int argc, const char* const* argv, FileSystem* fs) {
   if (path == "--help") return {0, kUsageText};
 #ifdef _WIN32
   if (path == "/?") return {0, kUsageText};
+  // A Windows console hands wildcard patterns to the program as typed, where
+  // other shells expand them; the C runtime's own expansion lists matches in
+  // directory order. So the pattern is expanded here, to the first match in
+  // ascending order, as a shell would.
+  path = ExpandFirstMatch(path);
 #endif
   if (path == "--version") return {0, VersionLine()};
   SupplyExt(&path, kDefaultExtension);

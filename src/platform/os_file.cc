@@ -1,6 +1,6 @@
 // The platform-neutral part of OsFile; the rest is in os_file_posix.cc and
 // os_file_windows.cc.
-#include "common/os_file.h"
+#include "platform/os_file.h"
 
 namespace brixnel {
 

@@ -1,4 +1,4 @@
-#include "common/disk_file_system.h"
+#include "platform/disk_file_system.h"
 
 #include <utility>
 

@@ -1,10 +1,7 @@
-// Windows files: handles, file ids as stamps, and a named mutex per
-// directory for the table lock.
+// Windows files: handles and file ids as stamps.
 #include <windows.h>
 
-#include <cstdio>
-
-#include "common/os_file.h"
+#include "platform/os_file.h"
 
 namespace brixnel {
 namespace {
@@ -126,44 +123,6 @@ bool OsFile::Close() {
   BOOL ok = CloseHandle(Handle(handle_));
   handle_ = kClosed;
   return ok != 0;
-}
-
-void ReportWriteFailuresAsErrors() {}
-
-TableLock::~TableLock() {
-  if (handle_ >= 0) {
-    ReleaseMutex(Handle(handle_));
-    CloseHandle(Handle(handle_));
-  }
-}
-
-bool TableLock::Acquire() {
-  if (handle_ >= 0) return true;
-  // The mutex is named by the directory's volume and file id, so that every
-  // path to one directory (drive letter, share, junction) meets the same
-  // lock. Windows releases it when its holder ends, however it ends.
-  HANDLE dir = CreateFileA(".", 0, kShareAll, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (dir == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION info;
-  bool known = Info(dir, &info);
-  CloseHandle(dir);
-  if (!known) return false;
-  char name[80];
-  std::snprintf(name, sizeof name, "Local\\brixnel-tables-%08lx-%08lx%08lx",
-                static_cast<unsigned long>(info.dwVolumeSerialNumber),
-                static_cast<unsigned long>(info.nFileIndexHigh),
-                static_cast<unsigned long>(info.nFileIndexLow));
-  HANDLE mutex = CreateMutexA(nullptr, FALSE, name);
-  if (mutex == nullptr) return false;
-  DWORD wait = WaitForSingleObject(mutex, INFINITE);
-  // An abandoned mutex is taken over: its holder ended without releasing it.
-  if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED) {
-    CloseHandle(mutex);
-    return false;
-  }
-  handle_ = reinterpret_cast<intptr_t>(mutex);
-  return true;
 }
 
 }  // namespace brixnel

@@ -1,4 +1,4 @@
-#include "driver/run.h"
+#include "driver/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -15,25 +15,17 @@ Outcome RunWith(MemoryFileSystem* fs, std::vector<const char*> args) {
   return RunProgram(static_cast<int>(args.size()), args.data(), fs);
 }
 
-TEST(RunProgramTest, PrintsUsageWithoutAnArgument) {
-  MemoryFileSystem fs;
-  Outcome outcome = RunWith(&fs, {});
-  EXPECT_EQ(1, outcome.status);
-  EXPECT_EQ(
-      "\nUsage: BRIXNEL brixfile[.DAT]\n"
-      "Creates switches.lmp and animated.lmp from text input file\n",
-      outcome.output);
-}
-
-TEST(RunProgramTest, AnswersHelpAndVersionAndNothingLikeThem) {
+TEST(RunProgramTest, AnswersUsageHelpAndVersionAndNothingLikeThem) {
   const std::string usage =
       "\nUsage: BRIXNEL brixfile[.DAT]\n"
       "Creates switches.lmp and animated.lmp from text input file\n";
+  EXPECT_EQ(usage, kUsageText);
   struct Case {
-    const char* arg;
+    const char* arg;  // null: no argument at all
     int status;
     std::string output;
   } cases[] = {
+      {nullptr, 1, usage},
       {"--help", 0, usage},
       {"--version", 0, VersionLine()},
       {"-h", 1, "Cannot open -h.DAT for reading\n"},
@@ -47,12 +39,14 @@ TEST(RunProgramTest, AnswersHelpAndVersionAndNothingLikeThem) {
   };
   for (const Case& c : cases) {
     MemoryFileSystem fs;
-    Outcome outcome = RunWith(&fs, {c.arg, "ignored"});
-    EXPECT_EQ(c.status, outcome.status) << c.arg;
-    EXPECT_EQ(c.output, outcome.output) << c.arg;
+    Outcome outcome =
+        c.arg != nullptr ? RunWith(&fs, {c.arg, "ignored"}) : RunWith(&fs, {});
+    const char* shown = c.arg != nullptr ? c.arg : "(none)";
+    EXPECT_EQ(c.status, outcome.status) << shown;
+    EXPECT_EQ(c.output, outcome.output) << shown;
     EXPECT_FALSE(fs.HasTable("switches.lmp"));
   }
-  EXPECT_EQ("brixnel 1.", VersionLine().substr(0, 10));
+  EXPECT_EQ("brixnel " BRIXNEL_VERSION_TEXT "\n", VersionLine());
 }
 
 TEST(RunProgramTest, OpensTheNameWithTheDefaultExtension) {

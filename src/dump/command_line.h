@@ -1,0 +1,46 @@
+#ifndef BRIXNEL_DUMP_COMMAND_LINE_H_
+#define BRIXNEL_DUMP_COMMAND_LINE_H_
+
+#include <string>
+
+#include "dump/dump.h"
+#include "platform/file_system.h"
+
+namespace brixnel {
+
+// Returns the usage text of brixdump, printed by --help.
+std::string DumpUsage();
+
+// Returns the line --version prints: the program's name and version.
+std::string DumpVersionLine();
+
+// What the command line asks of brixdump.
+struct DumpOptions {
+  enum class Action { kDump, kHelp, kVersion, kUsageError };
+  Action action = Action::kDump;
+  std::string error;  // for kUsageError: what is wrong
+  DumpRequest request;
+};
+
+// Parses brixdump's arguments (argv[0] is the program's name). Options take
+// their value as the next argument or after "=": --switches FILE,
+// --animated FILE, -o FILE (--output FILE); --help and --version stand
+// alone. A later option overrides an earlier one.
+DumpOptions ParseDumpArguments(int argc, const char* const* argv);
+
+// What a run of brixdump leaves for the console besides the text it wrote:
+// its status and its message for standard error ("" for none).
+struct DumpOutcome {
+  int status = 0;
+  std::string error_output;
+};
+
+// Runs brixdump for the command line `argv` against `fs`, writing the text
+// (or the usage or version) to `standard_output` (not owned) with lines
+// ending in `line_end`.
+DumpOutcome RunDumpProgram(int argc, const char* const* argv, FileSystem* fs,
+                           ByteSink* standard_output, const char* line_end);
+
+}  // namespace brixnel
+
+#endif  // BRIXNEL_DUMP_COMMAND_LINE_H_

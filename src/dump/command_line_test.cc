@@ -1,0 +1,65 @@
+#include "dump/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace brixnel {
+namespace {
+
+TEST(DumpCommandLineTest, ParsesItsArguments) {
+  using Action = DumpOptions::Action;
+  const struct {
+    std::vector<const char*> args;
+    Action action;
+    std::string switches, animated, output, error;
+  } cases[] = {
+      {{}, Action::kDump, "switches.lmp", "animated.lmp", "", ""},
+      {{"--switches", "a", "--animated=b", "-o", "c"},
+       Action::kDump,
+       "a",
+       "b",
+       "c",
+       ""},
+      {{"--output=c", "--switches", "x", "--switches", "y"},
+       Action::kDump,
+       "y",
+       "animated.lmp",
+       "c",
+       ""},
+      {{"--help", "--bogus"}, Action::kHelp, "", "", "", ""},
+      {{"--version"}, Action::kVersion, "", "", "", ""},
+      {{"--bogus"}, Action::kUsageError, "", "", "", "unknown option --bogus"},
+      {{"file"}, Action::kUsageError, "", "", "", "unexpected argument file"},
+      {{"--switches"},
+       Action::kUsageError,
+       "",
+       "",
+       "",
+       "option --switches needs a file name"},
+      {{"-o="},
+       Action::kUsageError,
+       "",
+       "",
+       "",
+       "option -o= needs a file name"},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv = {"brixdump"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    DumpOptions options =
+        ParseDumpArguments(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(c.action, options.action) << c.error;
+    EXPECT_EQ(c.error, options.error);
+    if (c.action == Action::kDump) {
+      EXPECT_EQ(c.switches, options.request.switches);
+      EXPECT_EQ(c.animated, options.request.animated);
+      EXPECT_EQ(c.output, options.request.output);
+    }
+  }
+  EXPECT_EQ("brixdump " BRIXNEL_VERSION_TEXT "\n", DumpVersionLine());
+}
+
+}  // namespace
+}  // namespace brixnel

@@ -1,0 +1,79 @@
+#ifndef BRIXNEL_TABLES_TABLE_FORMAT_H_
+#define BRIXNEL_TABLES_TABLE_FORMAT_H_
+
+// The two tables' byte layouts, each described once by a TableFormat value:
+// brixnel's writer encodes records through it, brixdump's reader decodes
+// them. Outside these two values no code names a table.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "common/data_line.h"
+#include "common/section_kind.h"
+
+namespace brixnel {
+
+// switches.lmp: switch records in input order, then the terminator record.
+// No header, no count, no padding. A switch record is 20 bytes:
+//   [0, 9)   first name   name field of the second token
+//   [9, 18)  second name  name field of the third token
+//   [18, 20) number       low 16 bits of the number, little-endian
+// The terminator record is 20 zero bytes.
+constexpr size_t kSwitchFirstNameOffset = 0;
+constexpr size_t kSwitchSecondNameOffset = 9;
+constexpr size_t kSwitchNumberOffset = 18;
+constexpr size_t kSwitchRecordSize = 20;
+
+// animated.lmp: animation records of [FLATS] and [TEXTURES] lines in input
+// order, then the terminator. No header, no count, no padding. An animation
+// record is 23 bytes:
+//   [0, 1)   kind         0 for a [FLATS] line, 1 for a [TEXTURES] line
+//   [1, 10)  first name   name field of the second token
+//   [10, 19) second name  name field of the third token
+//   [19, 23) number       the number, signed 32-bit, little-endian
+// The terminator is the 4 bytes FF FF FF FF, shorter than a record.
+constexpr size_t kAnimatedKindOffset = 0;
+constexpr size_t kAnimatedFirstNameOffset = 1;
+constexpr size_t kAnimatedSecondNameOffset = 10;
+constexpr size_t kAnimatedNumberOffset = 19;
+constexpr size_t kAnimatedRecordSize = 23;
+constexpr unsigned char kAnimatedKindFlat = 0;
+constexpr unsigned char kAnimatedKindTexture = 1;
+
+// The largest record of either table.
+constexpr size_t kMaxRecordSize = kAnimatedRecordSize;
+
+// One record of either table as it is stored.
+struct StoredRecord {
+  // Switches; Flats or Textures by the kind byte; None for any other kind.
+  SectionKind section = SectionKind::None;
+  unsigned char kind = 0;   // the kind byte (0 in the switches table)
+  std::string_view first;   // the first name field, all 9 bytes
+  std::string_view second;  // the second name field, all 9 bytes
+  uint32_t number = 0;      // 16 bits for a switch, all 32 otherwise
+};
+
+// Everything that makes one table: its file, its records and its end.
+struct TableFormat {
+  const char* name;             // the file it is written to, "switches.lmp"
+  size_t record_size;           // bytes per record
+  std::string_view terminator;  // ends the table; at most a record long
+  // The header under which a table of no records is written out again.
+  SectionKind first_section;
+  // Returns true for the sections whose data lines give this table's records.
+  bool (*handles)(SectionKind section);
+  // Writes the record of `data`, a data line of `section`, at record[0..size).
+  void (*encode)(SectionKind section, const DataLine& data, char* record);
+  // Returns the record stored at record[0..size).
+  StoredRecord (*decode)(const char* record);
+};
+
+// The switches table, switches.lmp.
+extern const TableFormat kSwitchesTable;
+// The animated table, animated.lmp.
+extern const TableFormat kAnimatedTable;
+
+}  // namespace brixnel
+
+#endif  // BRIXNEL_TABLES_TABLE_FORMAT_H_
