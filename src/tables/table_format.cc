@@ -19,16 +19,20 @@ std::string_view Field(const char* record, size_t offset) {
   return std::string_view(record + offset, kNameFieldSize);
 }
 
+// Copies both name fields of `data` into `record` at their offsets.
+void PutNames(const DataLine& data, size_t first_offset, size_t second_offset,
+              char* record) {
+  std::memcpy(record + first_offset, data.first.data(), kNameFieldSize);
+  std::memcpy(record + second_offset, data.second.data(), kNameFieldSize);
+}
+
 bool SwitchesHandles(SectionKind section) {
   return section == SectionKind::Switches;
 }
 
 void SwitchesEncode(SectionKind /*section*/, const DataLine& data,
                     char* record) {
-  std::memcpy(record + kSwitchFirstNameOffset, data.first.data(),
-              kNameFieldSize);
-  std::memcpy(record + kSwitchSecondNameOffset, data.second.data(),
-              kNameFieldSize);
+  PutNames(data, kSwitchFirstNameOffset, kSwitchSecondNameOffset, record);
   EncodeFixed16(record + kSwitchNumberOffset,
                 static_cast<uint32_t>(data.number));
 }
@@ -50,10 +54,7 @@ void AnimatedEncode(SectionKind section, const DataLine& data, char* record) {
   record[kAnimatedKindOffset] =
       static_cast<char>(section == SectionKind::Textures ? kAnimatedKindTexture
                                                          : kAnimatedKindFlat);
-  std::memcpy(record + kAnimatedFirstNameOffset, data.first.data(),
-              kNameFieldSize);
-  std::memcpy(record + kAnimatedSecondNameOffset, data.second.data(),
-              kNameFieldSize);
+  PutNames(data, kAnimatedFirstNameOffset, kAnimatedSecondNameOffset, record);
   EncodeFixed32(record + kAnimatedNumberOffset,
                 static_cast<uint32_t>(data.number));
 }
