@@ -1,0 +1,7 @@
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+source "$(dirname "$0")/../lib.sh"
+
+CXX=clang++ cmake -S . -B build-asan -DBRIXNEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build-asan
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure --no-tests=error

@@ -1,0 +1,8 @@
+# The Windows programs and their zip.
+source "$(dirname "$0")/../lib.sh"
+
+cmake -S . -B build-mingw -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DBRIXNEL_TESTS=OFF
+cmake --build build-mingw
+rm -f build-mingw/brixnel-*.zip
+(cd build-mingw && cpack > /dev/null && ls brixnel-*.zip)
+python3 .ci/check-zip.py build-mingw/brixnel-*.zip
