@@ -1,26 +1,45 @@
 #!/usr/bin/env python3
-"""Checks the Windows zip: the programs, the licence and the manual pages
-under its one top folder.
+"""Checks the Windows zip and unpacks it: one top folder named as the zip,
+the programs in bin/, README.txt, LICENSE.txt and CHANGELOG.txt at the top,
+the documents in doc/, every text file with CR LF line ends, and the manual
+pages as HTML.
 
-usage: check-zip.py ZIP
+usage: check-zip.py ZIP DIR   (DIR receives the unpacked zip)
 """
 import os
 import sys
 import zipfile
 
+TEXT = ("README.txt", "LICENSE.txt", "CHANGELOG.txt", "doc/format.md",
+        "doc/messages.md", "doc/guarantees.md", "doc/brixdump.md",
+        "doc/example.DAT")
+OTHER = ("bin/brixnel.exe", "bin/brixdump.exe", "doc/brixnel.html",
+         "doc/brixdump.html")
+
 
 def main():
-    path = sys.argv[1]
-    names = set(zipfile.ZipFile(path).namelist())
+    path, out = sys.argv[1], sys.argv[2]
+    archive = zipfile.ZipFile(path)
     top = os.path.basename(path)[:-len(".zip")]
-    missing = [want for want in ("bin/brixnel.exe", "bin/brixdump.exe",
-                                 "share/doc/brixnel/LICENSE",
-                                 "share/man/man1/brixnel.1",
-                                 "share/man/man1/brixdump.1")
-               if f"{top}/{want}" not in names]
-    if missing:
-        sys.exit(f"{path} lacks " + ", ".join(f"{top}/{m}" for m in missing))
-    print(f"{path}: {len(names)} entries, all expected ones present")
+    names = set(archive.namelist())
+    problems = [f"{name} is outside {top}/" for name in sorted(names)
+                if not name.startswith(top + "/")]
+    for want in TEXT + OTHER:
+        if f"{top}/{want}" not in names:
+            problems.append(f"lacks {top}/{want}")
+    for want in TEXT:
+        if f"{top}/{want}" in names:
+            data = archive.read(f"{top}/{want}")
+            if b"\n" not in data or data.replace(b"\r\n", b"").count(b"\n"):
+                problems.append(f"{top}/{want} has lines that do not end with CR LF")
+    for page in ("brixnel", "brixdump"):
+        name = f"{top}/doc/{page}.html"
+        if name in names and b"<html" not in archive.read(name).lower():
+            problems.append(f"{name} is no HTML")
+    if problems:
+        sys.exit(f"{path}:\n  " + "\n  ".join(problems))
+    archive.extractall(out)
+    print(f"{path}: {len(names)} entries as expected, unpacked into {out}")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 # Writes a Debian changelog from CHANGELOG.md.
-# usage: cmake -DINPUT=CHANGELOG.md -DOUTPUT=changelog -DPACKAGE=brixnel
-#              -DMAINTAINER="Name <address>" -P debian_changelog.cmake
+# usage: cmake -DINPUT=CHANGELOG.md -DOUTPUT=changelog.Debian -DPACKAGE=brixnel
+#              -DREVISION=1 -DMAINTAINER="Name <address>" -P debian_changelog.cmake
+# Every release becomes the package version VERSION-REVISION.
 # CHANGELOG.md holds releases, newest first, as "## VERSION (YYYY-MM-DD)"
 # headings followed by "- " items whose continuation lines are indented.
 
@@ -18,12 +19,20 @@ function(day_of_week year month day out)
   set(${out} ${name} PARENT_SCOPE)
 endfunction()
 
+# Debian wants every entry newer than the one below it, and several releases
+# may share a day: the k-th release from the oldest (counted from 0) is
+# dated k minutes after midnight (cmake/release_date.cmake dates the
+# packages so too).
+set(heading_regex "^## ([0-9][^ ]*) \\(([0-9]+)-([0-9]+)-([0-9]+)\\)$")
+file(STRINGS "${INPUT}" headings REGEX "${heading_regex}")
+list(LENGTH headings minute)
+
 set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 file(STRINGS "${INPUT}" lines)
 set(text "")
 set(trailer "")
 foreach(line IN LISTS lines)
-  if(line MATCHES "^## ([0-9][^ ]*) \\(([0-9]+)-([0-9]+)-([0-9]+)\\)$")
+  if(line MATCHES "${heading_regex}")
     set(version ${CMAKE_MATCH_1})
     set(year ${CMAKE_MATCH_2})
     math(EXPR month "${CMAKE_MATCH_3} + 0")
@@ -34,8 +43,16 @@ foreach(line IN LISTS lines)
     if(day LESS 10)
       set(day "0${day}")
     endif()
-    string(APPEND text "${trailer}${PACKAGE} (${version}) unstable; urgency=medium\n\n")
-    set(trailer "\n -- ${MAINTAINER}  ${dow}, ${day} ${month_name} ${year} 00:00:00 +0000\n\n")
+    math(EXPR minute "${minute} - 1")
+    math(EXPR time_h "${minute} / 60")
+    math(EXPR time_m "${minute} % 60")
+    foreach(part time_h time_m)
+      if(${part} LESS 10)
+        set(${part} "0${${part}}")
+      endif()
+    endforeach()
+    string(APPEND text "${trailer}${PACKAGE} (${version}-${REVISION}) unstable; urgency=medium\n\n")
+    set(trailer "\n -- ${MAINTAINER}  ${dow}, ${day} ${month_name} ${year} ${time_h}:${time_m}:00 +0000\n\n")
   elseif(line MATCHES "^- (.*)$")
     string(APPEND text "  * ${CMAKE_MATCH_1}\n")
   elseif(line MATCHES "^  +(.*)$" AND NOT trailer STREQUAL "")

@@ -1,8 +1,10 @@
-# The Windows programs and their zip.
+# The Windows programs, hardened and stripped in their zip, and what the zip
+# holds.
 source "$(dirname "$0")/../lib.sh"
 
 cmake -S . -B build-mingw -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DBRIXNEL_TESTS=OFF
 cmake --build build-mingw
 rm -f build-mingw/brixnel-*.zip
 (cd build-mingw && cpack > /dev/null && ls brixnel-*.zip)
-python3 .ci/check-zip.py build-mingw/brixnel-*.zip
+python3 .ci/check-zip.py build-mingw/brixnel-*.zip build-mingw/zip-check
+bash .ci/check-programs.sh pe build-mingw/zip-check/*/bin/*.exe

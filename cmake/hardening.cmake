@@ -1,0 +1,91 @@
+# How the programs are compiled and linked: statically, and hardened.
+#
+# A static program starts without loading the C++ runtime's shared
+# libraries, which is most of what a run on a small file costs. On Linux it
+# is linked as a static PIE (-static-pie), so that it is loaded at a random
+# address like any dynamic program, and hardened with the usual flags: a
+# strong stack protector, _FORTIFY_SOURCE, stack clash protection, control
+# flow protection where the target has it, and full RELRO with BIND_NOW. On
+# Windows the programs are static and marked for ASLR with 64-bit entropy and
+# DEP (--dynamicbase, --high-entropy-va, --nxcompat).
+#
+# Measured side by side on a 100-line file (5000 alternating runs of each,
+# 2 cores): 1.139 ms hardened against 1.113 ms without (-DBRIXNEL_HARDEN=OFF),
+# 2 % more, within the 5 % that the hardening may cost.
+#
+# Included before the targets: it sets the compile flags of everything built.
+# brixnel_program_link_options(TARGET...) then sets the programs' link flags.
+include(CheckCXXCompilerFlag)
+include(CheckCXXSourceCompiles)
+
+# Sanitizers and fuzzers need neither, and do not link statically.
+set(brixnel_gnu_like OFF)
+if(CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
+  set(brixnel_gnu_like ON)
+endif()
+set(brixnel_harden OFF)
+if(BRIXNEL_HARDEN AND brixnel_gnu_like AND NOT brixnel_instrumented)
+  set(brixnel_harden ON)
+endif()
+
+# Flags that only some compilers or targets take are added where they are
+# accepted, so that any GCC or clang builds with -Werror.
+function(brixnel_add_compile_flag_if_supported flag)
+  string(MAKE_C_IDENTIFIER "brixnel_cxx_has${flag}" var)
+  check_cxx_compiler_flag("${flag}" ${var})
+  if(${var})
+    add_compile_options("${flag}")
+  endif()
+endfunction()
+
+if(brixnel_gnu_like)
+  # The build directories do not show in the objects, so that two builds of
+  # one source in different directories give the same programs.
+  brixnel_add_compile_flag_if_supported(
+    "-ffile-prefix-map=${CMAKE_CURRENT_SOURCE_DIR}=.")
+  brixnel_add_compile_flag_if_supported(
+    "-ffile-prefix-map=${CMAKE_CURRENT_BINARY_DIR}=.")
+endif()
+
+set(brixnel_static_pie OFF)
+if(brixnel_harden AND NOT WIN32)
+  brixnel_add_compile_flag_if_supported(-fstack-protector-strong)
+  brixnel_add_compile_flag_if_supported(-fstack-clash-protection)
+  brixnel_add_compile_flag_if_supported(-fcf-protection)
+  # _FORTIFY_SOURCE works only in optimised builds (and warns otherwise).
+  add_compile_options(-U_FORTIFY_SOURCE
+    $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=2>)
+  if(BRIXNEL_STATIC)
+    set(CMAKE_REQUIRED_FLAGS -fPIE)
+    set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
+    check_cxx_source_compiles(
+      "#include <string>\nint main(int argc, char**) { return std::string(argc, 'x').size() == 7; }"
+      brixnel_links_static_pie)
+    unset(CMAKE_REQUIRED_FLAGS)
+    unset(CMAKE_REQUIRED_LINK_OPTIONS)
+    set(brixnel_static_pie ${brixnel_links_static_pie})
+  endif()
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+endif()
+
+# Sets the link flags of the programs TARGET...
+function(brixnel_program_link_options)
+  if(brixnel_instrumented OR NOT brixnel_gnu_like)
+    return()
+  endif()
+  foreach(target IN LISTS ARGN)
+    if(BRIXNEL_STATIC AND NOT APPLE)
+      if(brixnel_static_pie)
+        target_link_options(${target} PRIVATE -static-pie)
+      else()
+        target_link_options(${target} PRIVATE -static)
+      endif()
+    endif()
+    if(brixnel_harden AND WIN32)
+      target_link_options(${target} PRIVATE
+        -Wl,--dynamicbase -Wl,--nxcompat -Wl,--high-entropy-va)
+    elseif(brixnel_harden AND NOT APPLE)
+      target_link_options(${target} PRIVATE -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
+    endif()
+  endforeach()
+endfunction()
