@@ -28,7 +28,7 @@ Status RunPass(LineScanner* scanner, Writer* writer) {
         break;
       case LineScanner::Result::kDataLine:
         if (!writer->Handles(scanner->kind())) break;
-        status = scanner->SplitDataLine(scanner->text(), &data);
+        status = scanner->SplitDataLine(&data);
         if (status.ok()) status = writer->OnDataLine(scanner->kind(), data);
         break;
       case LineScanner::Result::kError:
