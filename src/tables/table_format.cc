@@ -39,6 +39,7 @@ StoredRecord SwitchesDecode(const char* record) {
   stored.first = Field(record, kSwitchFirstNameOffset);
   stored.second = Field(record, kSwitchSecondNameOffset);
   stored.number = DecodeFixed16(record + kSwitchNumberOffset);
+  stored.bytes = std::string_view(record, kSwitchRecordSize);
   return stored;
 }
 
@@ -67,6 +68,7 @@ StoredRecord AnimatedDecode(const char* record) {
   stored.first = Field(record, kAnimatedFirstNameOffset);
   stored.second = Field(record, kAnimatedSecondNameOffset);
   stored.number = DecodeFixed32(record + kAnimatedNumberOffset);
+  stored.bytes = std::string_view(record, kAnimatedRecordSize);
   return stored;
 }
 
@@ -76,6 +78,7 @@ const TableFormat kSwitchesTable = {
     "switches.lmp",
     kSwitchRecordSize,
     std::string_view(kSwitchTerminator, sizeof kSwitchTerminator),
+    kSwitchRecordSize,
     SectionKind::Switches,
     SwitchesHandles,
     SwitchesEncode,
@@ -86,6 +89,7 @@ const TableFormat kAnimatedTable = {
     "animated.lmp",
     kAnimatedRecordSize,
     std::string_view(kAnimatedTerminator, sizeof kAnimatedTerminator - 1),
+    1,
     SectionKind::Flats,
     AnimatedHandles,
     AnimatedEncode,
