@@ -112,10 +112,12 @@ class LineWriter : public RecordVisitor {
 Status RunDump(const DumpRequest& request, FileSystem* fs,
                ByteSink* standard_output, const char* line_end) {
   std::vector<Table> tables;
-  if (request.switches_named || fs->Exists(request.switches)) {
+  if (request.switches_named ||
+      fs->Lookup(request.switches) != FileProblem::kNotFound) {
     tables.push_back({&kSwitchesTable, request.switches});
   }
-  if (request.animated_named || fs->Exists(request.animated)) {
+  if (request.animated_named ||
+      fs->Lookup(request.animated) != FileProblem::kNotFound) {
     tables.push_back({&kAnimatedTable, request.animated});
   }
   if (tables.empty()) {

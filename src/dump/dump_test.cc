@@ -190,15 +190,27 @@ TEST(DumpTest, ReportsMissingTablesAndFailingFiles) {
   const struct {
     DumpRequest request;
     bool with_switches;
+    FileProblem animated_lookup;  // kNotFound: simply absent
     std::string message;
   } cases[] = {
-      {DumpRequest(), false,
+      {DumpRequest(), false, FileProblem::kNotFound,
        "no switches.lmp and no animated.lmp here: nothing to dump"},
-      {named, true, "cannot open old/animated.lmp for reading"},
+      {named, true, FileProblem::kNotFound,
+       "cannot open old/animated.lmp for reading"},
+      // A default table that cannot be looked up is no absent table.
+      {DumpRequest(), true, FileProblem::kLinkLoop,
+       "cannot open animated.lmp for reading"},
+      {DumpRequest(), true, FileProblem::kPermission,
+       "cannot open animated.lmp for reading"},
+      {DumpRequest(), true, FileProblem::kIo,
+       "cannot open animated.lmp for reading"},
   };
   for (const auto& c : cases) {
     MemoryFileSystem fs;
     if (c.with_switches) fs.SetInput("switches.lmp", switches);
+    if (c.animated_lookup != FileProblem::kNotFound) {
+      fs.FailLookup("animated.lmp", c.animated_lookup);
+    }
     StringSink out;
     EXPECT_EQ(c.message, MessageOf(RunDump(c.request, &fs, &out, "\n")));
     EXPECT_EQ("", out.text);
