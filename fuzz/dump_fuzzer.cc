@@ -75,8 +75,8 @@ void CheckLenient(const ReferenceOutcome& tables, const MemoryDump& strict) {
     bool warned = false;
     for (const std::string& warning : dump.warnings) {
       warned = warned ||
-               warning.rfind(left.table + ": " + place + ": warning: left out: ",
-                             0) == 0;
+               warning.rfind(
+                   left.table + ": " + place + ": warning: left out: ", 0) == 0;
     }
     Check(warned, "a record left out has no warning");
   }
@@ -85,8 +85,8 @@ void CheckLenient(const ReferenceOutcome& tables, const MemoryDump& strict) {
        line_start = lf + 1) {
     Check(lf - line_start <= 254, "a line longer than one piece");
   }
-  MemoryDump cut = DumpInMemory(tables, {1, 22, 23, 24}, "\n",
-                                DumpMode::kLenient);
+  MemoryDump cut =
+      DumpInMemory(tables, {1, 22, 23, 24}, "\n", DumpMode::kLenient);
   Check(cut.text == dump.text && cut.warnings == dump.warnings,
         "the lenient text does not depend on how the tables are read");
   MemoryRun back = ConvertInMemory(dump.text, {});

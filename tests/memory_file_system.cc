@@ -14,11 +14,18 @@ class MemoryFileSystem::Source : public ByteSource {
 
   bool Read(char* buffer, size_t capacity, size_t* got) override {
     *got = 0;
-    if (input_.stamp != expected_) return false;
+    if (input_.stamp != expected_) {
+      problem_ = FileProblem::kChanged;
+      return false;
+    }
     const std::string& bytes = input_.bytes;
     size_t end = std::min(bytes.size(), limit_);
     // At the injected limit the read fails; at the real end it reports 0.
-    if (pos_ == end) return end == bytes.size();
+    if (pos_ == end) {
+      if (end == bytes.size()) return true;
+      problem_ = FileProblem::kIo;
+      return false;
+    }
     size_t n = std::min(capacity, end - pos_);
     if (!sizes_.empty()) {
       n = std::min(n, std::max<size_t>(1, sizes_[turn_++ % sizes_.size()]));
@@ -28,6 +35,7 @@ class MemoryFileSystem::Source : public ByteSource {
     *got = n;
     return true;
   }
+  FileProblem problem() const override { return problem_; }
 
  private:
   const Input& input_;
@@ -36,6 +44,7 @@ class MemoryFileSystem::Source : public ByteSource {
   size_t limit_;
   size_t pos_ = 0;
   size_t turn_ = 0;
+  FileProblem problem_ = FileProblem::kNone;
 };
 
 class MemoryFileSystem::Sink : public ByteSink {
@@ -118,10 +127,19 @@ std::string MemoryFileSystem::Table(const std::string& name) const {
   return it == tables_.end() ? std::string() : it->second;
 }
 
-std::unique_ptr<ByteSource> MemoryFileSystem::OpenInput(
-    const std::string& path) {
+std::unique_ptr<ByteSource> MemoryFileSystem::OpenInput(const std::string& path,
+                                                        FileProblem* problem) {
+  FileProblem why = Lookup(path);
   auto it = inputs_.find(path);
-  if (it == inputs_.end()) return nullptr;
+  if (why == FileProblem::kNone && it == inputs_.end()) {
+    why = FileProblem::kNotRegular;  // a table of this run, say
+  }
+  if (why == FileProblem::kNone && it->second.open_limit >= 0 &&
+      it->second.opens >= it->second.open_limit) {
+    why = FileProblem::kIo;
+  }
+  if (problem != nullptr) *problem = why;
+  if (why != FileProblem::kNone) return nullptr;
   Input& input = it->second;
   auto pending = input.changes.find(input.opens + 1);
   if (pending != input.changes.end()) {
@@ -133,14 +151,17 @@ std::unique_ptr<ByteSource> MemoryFileSystem::OpenInput(
     }
     input.changes.erase(pending);
   }
-  if (input.open_limit >= 0 && input.opens >= input.open_limit) return nullptr;
   ++input.opens;
   const Stamp& first = first_.emplace(path, input.stamp).first->second;
   return std::make_unique<Source>(input, first, read_sizes_, read_limit_);
 }
 
-bool MemoryFileSystem::Exists(const std::string& path) {
-  return inputs_.count(path) != 0 || tables_.count(path) != 0;
+FileProblem MemoryFileSystem::Lookup(const std::string& path) {
+  auto problem = lookup_problems_.find(path);
+  if (problem != lookup_problems_.end()) return problem->second;
+  return inputs_.count(path) != 0 || tables_.count(path) != 0
+             ? FileProblem::kNone
+             : FileProblem::kNotFound;
 }
 
 std::unique_ptr<ByteSink> MemoryFileSystem::CreateOutput(

@@ -35,7 +35,12 @@ class MemoryFileSystem : public FileSystem {
   // the content `bytes` in the way `change` says.
   void ChangeInputAt(const std::string& path, int open, Change change,
                      std::string bytes);
-  // Makes reads of inputs fail once `bytes` bytes have been delivered.
+  // Makes every lookup and opening of `path` fail with `problem`, as a loop
+  // of links or a directory that may not be entered does.
+  void FailLookup(const std::string& path, FileProblem problem) {
+    lookup_problems_[path] = problem;
+  }
+  // Makes reads of inputs fail (kIo) once `bytes` bytes have been delivered.
   void FailReadAfter(size_t bytes) { read_limit_ = bytes; }
   // Makes the creation of the table `name` fail.
   void FailCreate(const std::string& name) { no_create_.insert(name); }
@@ -51,8 +56,11 @@ class MemoryFileSystem : public FileSystem {
   // Returns true if every table created has been closed again.
   bool AllClosed() const { return open_sinks_ == 0; }
 
-  std::unique_ptr<ByteSource> OpenInput(const std::string& path) override;
-  bool Exists(const std::string& path) override;
+  using FileSystem::OpenInput;
+  std::unique_ptr<ByteSource> OpenInput(const std::string& path,
+                                        FileProblem* problem) override;
+  // Inputs and tables exist; a path given to FailLookup() has its problem.
+  FileProblem Lookup(const std::string& path) override;
   std::unique_ptr<ByteSink> CreateTable(const std::string& name) override;
   // Outputs appear among the tables once their sink is closed.
   std::unique_ptr<ByteSink> CreateOutput(const std::string& path) override;
@@ -87,6 +95,7 @@ class MemoryFileSystem : public FileSystem {
       first_;  // each input as its first opening found it
   std::vector<size_t> read_sizes_;
   size_t read_limit_ = static_cast<size_t>(-1);
+  std::map<std::string, FileProblem> lookup_problems_;
   std::set<std::string> no_create_;
   std::set<std::string> bad_close_;
   std::map<std::string, size_t> write_limits_;

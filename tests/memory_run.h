@@ -40,8 +40,8 @@ class StringSink : public ByteSink {
 
 // What dumping tables in memory gave.
 struct MemoryDump {
-  std::string message;  // "" on success
-  std::string text;     // the definition file written
+  std::string message;                // "" on success
+  std::string text;                   // the definition file written
   std::vector<std::string> warnings;  // as given to the WarningSink
   uint64_t changes = 0;               // as RunDump counted them
 };

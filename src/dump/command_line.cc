@@ -103,8 +103,7 @@ DumpOptions ParseDumpArguments(int argc, const char* const* argv) {
                          &options)) {
       request.animated_named = true;
     } else if (TakeValue(arg, "-o", &i, argc, argv, &output, &options) ||
-               TakeValue(arg, "--output", &i, argc, argv, &output,
-                         &options)) {
+               TakeValue(arg, "--output", &i, argc, argv, &output, &options)) {
       // "-" is standard output, as it is for most programs.
       request.output = output == "-" ? "" : output;
     } else {

@@ -202,8 +202,8 @@ void DefinitionWriter::WriteDataLine(const TableRecord& record,
       }
       if (n_second > 0) {
         if (n_first > 0) *at++ = ',';
-        at += WriteEditorBytes(kSecondLabel, record.second, second, n_second,
-                               at);
+        at +=
+            WriteEditorBytes(kSecondLabel, record.second, second, n_second, at);
       }
     }
   }

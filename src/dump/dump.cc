@@ -8,6 +8,7 @@
 #include "common/count_text.h"
 #include "dump/definition_writer.h"
 #include "dump/expressible.h"
+#include "dump/problem_words.h"
 #include "tables/table_reader.h"
 
 namespace brixnel {
@@ -94,16 +95,19 @@ int Digits(uint32_t value) {
 // do instead.
 Status ReadTable(const Table& table, FileSystem* fs, TableReader* reader,
                  TableEnd* end) {
-  std::unique_ptr<ByteSource> source = fs->OpenInput(table.path);
+  FileProblem problem = FileProblem::kNone;
+  std::unique_ptr<ByteSource> source = fs->OpenInput(table.path, &problem);
   if (source == nullptr) {
-    return Error::Text("cannot open " + table.path + " for reading");
+    return Error::Text(
+        WithProblem("cannot open " + table.path + " for reading", problem));
   }
   std::vector<char> block(64 * 1024);
   Status status;
   for (;;) {
     size_t got = 0;
     if (!source->Read(block.data(), block.size(), &got)) {
-      return Error::Text("error reading " + table.path);
+      return Error::Text(
+          WithProblem("error reading " + table.path, source->problem()));
     }
     if (got == 0) break;
     status = reader->Feed(block.data(), got);
@@ -145,14 +149,14 @@ std::vector<std::string> NameChanges(const char* which,
                                      const NameChange& change) {
   std::vector<std::string> words;
   if (change.trailing_spaces > 0) {
-    words.push_back(std::string(which) + " name: " +
-                    CountText(change.trailing_spaces, "trailing space",
-                              "trailing spaces") +
-                    " left out");
+    words.push_back(
+        std::string(which) + " name: " +
+        CountText(change.trailing_spaces, "trailing space", "trailing spaces") +
+        " left out");
   }
   if (change.stray_bytes > 0) {
-    words.push_back(std::string(which) + " name: " +
-                    CountText(change.stray_bytes, "byte", "bytes") +
+    words.push_back(std::string(which) +
+                    " name: " + CountText(change.stray_bytes, "byte", "bytes") +
                     " after its zero byte left out");
   }
   return words;
@@ -270,10 +274,14 @@ Status RunDump(const DumpRequest& request, FileSystem* fs,
                WarningSink* warnings, uint64_t* changes) {
   std::vector<Table> tables;
   const bool named = request.switches_named || request.animated_named;
-  if (named ? request.switches_named : fs->Exists(request.switches)) {
+  // A default table that cannot be looked up, other than by not existing,
+  // is an error when it is opened.
+  if (named ? request.switches_named
+            : fs->Lookup(request.switches) != FileProblem::kNotFound) {
     tables.push_back({&kSwitchesTable, request.switches});
   }
-  if (named ? request.animated_named : fs->Exists(request.animated)) {
+  if (named ? request.animated_named
+            : fs->Lookup(request.animated) != FileProblem::kNotFound) {
     tables.push_back({&kAnimatedTable, request.animated});
   }
   if (tables.empty()) {

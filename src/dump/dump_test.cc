@@ -42,23 +42,24 @@ TEST(DumpTest, WritesACanonicalDefinitionFile) {
       AnimRecord("00", Field("P"), Field("Q")) + kAnimatedTerminator;
   MemoryDump dump = DumpInMemory(Tables(switches, animated));
   EXPECT_EQ("", dump.message);
-  EXPECT_EQ("; Definition file made by brixdump " BRIXNEL_VERSION_TEXT
-            " from switches.lmp and animated.lmp.\n"
-            "; brixnel converts it back into the same tables.\n"
-            "[SWITCHES]\n"
-            "; number    first      second\n"
-            "1           LEVERA1    LEVERA2\n"
-            "65535       AB;#[      NINEBYTES\n"
-            "[FLATS]\n"
-            "8           MAGMA01    MAGMA04\n"
-            "2147483647  A          B\r ; bytes an editor may change: second "
-            "name 2=0D\n"
-            "[TEXTURES]\n"
-            "8           \xC3\xA9\r        X ; bytes an editor may change: first "
-            "name 3=0D\n"
-            "[FLATS]\n"
-            "8           P          Q\n",
-            dump.text);
+  EXPECT_EQ(
+      "; Definition file made by brixdump " BRIXNEL_VERSION_TEXT
+      " from switches.lmp and animated.lmp.\n"
+      "; brixnel converts it back into the same tables.\n"
+      "[SWITCHES]\n"
+      "; number    first      second\n"
+      "1           LEVERA1    LEVERA2\n"
+      "65535       AB;#[      NINEBYTES\n"
+      "[FLATS]\n"
+      "8           MAGMA01    MAGMA04\n"
+      "2147483647  A          B\r ; bytes an editor may change: second "
+      "name 2=0D\n"
+      "[TEXTURES]\n"
+      "8           \xC3\xA9\r        X ; bytes an editor may change: first "
+      "name 3=0D\n"
+      "[FLATS]\n"
+      "8           P          Q\n",
+      dump.text);
 }
 
 TEST(DumpTest, TablesOfOnlyATerminatorKeepTheirHeaders) {
@@ -86,35 +87,44 @@ TEST(DumpTest, RefusesWhatADefinitionFileCannotExpress) {
   } cases[] = {
       {Tables("", std::nullopt),
        "switches.lmp: record 1 at byte 0: the table ends without its "
-       "terminator" + kHint},
+       "terminator" +
+           kHint},
       {Tables((ab + ab + ab.substr(0, 7)), std::nullopt),
        "switches.lmp: record 3 at byte 40: the table ends 7 bytes into a "
-       "record, without its terminator" + kHint},
+       "record, without its terminator" +
+           kHint},
       {Tables(std::nullopt, (flat + flat + Hex("FF FF"))),
        "animated.lmp: record 3 at byte 46: the table ends 2 bytes into a "
-       "record, without its terminator" + kHint},
+       "record, without its terminator" +
+           kHint},
       {Tables(std::nullopt, flat),
        "animated.lmp: record 2 at byte 23: the table ends without its "
-       "terminator" + kHint},
+       "terminator" +
+           kHint},
       {Tables((ab + kSwitchTerminator + ab), std::nullopt),
        "switches.lmp: record 2 at byte 20: 20 bytes follow the terminator, "
-       "which ends the table" + kHint},
+       "which ends the table" +
+           kHint},
       {Tables(std::nullopt, (kAnimatedTerminator + "x")),
        "animated.lmp: record 1 at byte 0: 1 byte follows the terminator, "
-       "which ends the table" + kHint},
+       "which ends the table" +
+           kHint},
       {Tables(std::nullopt, (flat + AnimRecord("02", Field("A"), Field("B")) +
                              kAnimatedTerminator)),
        "animated.lmp: record 2 at byte 23: kind 2 is neither 0 ([FLATS]) nor 1 "
-       "([TEXTURES])" + kHint},
+       "([TEXTURES])" +
+           kHint},
       {Tables(std::nullopt,
               (AnimRecord("FF", Field("A"), Field("B")) + kAnimatedTerminator)),
        "animated.lmp: record 1 at byte 0: kind 255 is neither 0 ([FLATS]) nor "
-       "1 ([TEXTURES])" + kHint},
+       "1 ([TEXTURES])" +
+           kHint},
       {Tables(std::nullopt,
               (flat + AnimRecord("01", Field("A"), Field("B"), "FF FF FF FF") +
                kAnimatedTerminator)),
        "animated.lmp: record 2 at byte 23: number -1 cannot be written in a "
-       "definition file" + kHint},
+       "definition file" +
+           kHint},
       {Tables((ab + SwitchRecord(Field(""), Field("B")) + kSwitchTerminator),
               std::nullopt),
        "switches.lmp: record 2 at byte 20: first name is empty" + kHint},
@@ -125,12 +135,14 @@ TEST(DumpTest, RefusesWhatADefinitionFileCannotExpress) {
       {Tables((SwitchRecord(Field("A B"), Field("B")) + kSwitchTerminator),
               std::nullopt),
        "switches.lmp: record 1 at byte 0: first name holds the byte 0x20, "
-       "which a name in a definition file cannot hold" + kHint},
+       "which a name in a definition file cannot hold" +
+           kHint},
       {Tables((SwitchRecord(Field("A"), std::string("AB\0CD\0\0\0\0", 9)) +
                kSwitchTerminator),
               std::nullopt),
        "switches.lmp: record 1 at byte 0: second name holds the byte 0x43 "
-       "after the zero byte that ends it" + kHint},
+       "after the zero byte that ends it" +
+           kHint},
   };
   for (const auto& c : cases) {
     MemoryDump dump = DumpInMemory(c.tables);
@@ -194,15 +206,32 @@ TEST(DumpTest, ReportsMissingTablesAndFailingFiles) {
   const struct {
     DumpRequest request;
     bool with_switches;
+    FileProblem animated_lookup;  // kNotFound: simply absent
     std::string message;
   } cases[] = {
-      {DumpRequest(), false,
+      {DumpRequest(), false, FileProblem::kNotFound,
        "no switches.lmp and no animated.lmp here: nothing to dump"},
-      {named, true, "cannot open old/animated.lmp for reading"},
+      {named, true, FileProblem::kNotFound,
+       "cannot open old/animated.lmp for reading: no such file"},
+      // A default table that cannot be looked up is no absent table.
+      // Each reason in the program's own words.
+      {DumpRequest(), true, FileProblem::kLinkLoop,
+       "cannot open animated.lmp for reading: too many levels of links"},
+      {DumpRequest(), true, FileProblem::kPermission,
+       "cannot open animated.lmp for reading: permission denied"},
+      {DumpRequest(), true, FileProblem::kIo,
+       "cannot open animated.lmp for reading: input/output error"},
+      {DumpRequest(), true, FileProblem::kIsDirectory,
+       "cannot open animated.lmp for reading: is a directory"},
+      {DumpRequest(), true, FileProblem::kNotRegular,
+       "cannot open animated.lmp for reading: not a regular file"},
   };
   for (const auto& c : cases) {
     MemoryFileSystem fs;
     if (c.with_switches) fs.SetInput("switches.lmp", switches);
+    if (c.animated_lookup != FileProblem::kNotFound) {
+      fs.FailLookup("animated.lmp", c.animated_lookup);
+    }
     StringSink out;
     EXPECT_EQ(c.message, MessageOf(RunDump(c.request, &fs, &out, "\n")));
     EXPECT_EQ("", out.text);
@@ -249,7 +278,7 @@ TEST(DumpTest, OutputFileExistsOnlyWhenComplete) {
     fs.SetInput("switches.lmp", switches);
     fs.ChangeInputAt("switches.lmp", 2, MemoryFileSystem::Change::kRewritten,
                      switches);
-    EXPECT_EQ("error reading switches.lmp",
+    EXPECT_EQ("error reading switches.lmp: changed while it was read",
               MessageOf(RunDump(request, &fs, &out, "\n")));
     EXPECT_FALSE(fs.HasTable("d.DAT"));
   }
@@ -454,7 +483,7 @@ TEST(LenientDumpTest, FailsLikeStrictWhenATableCannotBeRead) {
   fs.SetInput("switches.lmp", broken);
   StringSink out;
   uint64_t changes = 0;
-  EXPECT_EQ("cannot open old/animated.lmp for reading",
+  EXPECT_EQ("cannot open old/animated.lmp for reading: no such file",
             MessageOf(RunDump(request, &fs, &out, "\n", nullptr, &changes)));
   EXPECT_EQ("", out.text);
   // A table that changes between the readings fails in lenient mode too.
@@ -464,7 +493,7 @@ TEST(LenientDumpTest, FailsLikeStrictWhenATableCannotBeRead) {
                          MemoryFileSystem::Change::kRewritten, broken + "x");
   request.animated_named = false;
   request.output = "d.DAT";
-  EXPECT_EQ("error reading switches.lmp",
+  EXPECT_EQ("error reading switches.lmp: changed while it was read",
             MessageOf(RunDump(request, &changing, &out, "\n")));
   EXPECT_FALSE(changing.HasTable("d.DAT"));
 }
@@ -494,10 +523,9 @@ TEST(DumpTest, ANamedTableIsDumpedAlone) {
     EXPECT_EQ("; Definition file made by brixdump " BRIXNEL_VERSION_TEXT
               " from old.lmp.\n" +
                   kExactRemark +
-                  (name_switches ? "[SWITCHES]\n" + kColumns +
-                                       "1        A          B\n"
-                                 : "[FLATS]\n" + kColumns +
-                                       "1000000  F          G\n"),
+                  (name_switches
+                       ? "[SWITCHES]\n" + kColumns + "1        A          B\n"
+                       : "[FLATS]\n" + kColumns + "1000000  F          G\n"),
               out.text);
   }
 }
@@ -507,7 +535,8 @@ size_t LongestLine(const std::string& text) {
   size_t longest = 0;
   for (size_t start = 0, lf; (lf = text.find('\n', start)) != std::string::npos;
        start = lf + 1) {
-    longest = std::max(longest, lf - start - (lf > start && text[lf - 1] == '\r'));
+    longest =
+        std::max(longest, lf - start - (lf > start && text[lf - 1] == '\r'));
   }
   return longest;
 }
@@ -537,8 +566,9 @@ TEST(DumpTest, EveryLineStaysOnePieceForBrixnel) {
   EXPECT_LE(LongestLine(out.text), 254u);
   const std::string first = out.text.substr(0, out.text.find('\r'));
   EXPECT_EQ(254u, first.size()) << first;
-  EXPECT_EQ(0u, first.find("; Definition file made by brixdump " BRIXNEL_VERSION_TEXT
-                           " from d\xC3\xA9p?t/"));
+  EXPECT_EQ(
+      0u, first.find("; Definition file made by brixdump " BRIXNEL_VERSION_TEXT
+                     " from d\xC3\xA9p?t/"));
   EXPECT_NE(std::string::npos, first.find("...")) << first;
   EXPECT_NE(std::string::npos, first.find("/switches.lmp and "));
   EXPECT_EQ(first.size() - 14, first.find("/animated.lmp."));
@@ -559,14 +589,18 @@ TEST(DumpTest, NamesBytesAnEditorMayNotKeep) {
     std::string first, second, remark;
   } cases[] = {
       {"\xC3\xA9t\xC3\xA9", "\xE2\x82\xAC\xF0\x9F\x98\x80", ""},  // UTF-8
-      {"A\x7F", "\x1B[", " ; bytes an editor may change: first name 2=7F, "
-                         "second name 1=1B"},
-      {"\xC3", "\xED\xA0\x80", " ; bytes an editor may change: first name "
-                               "1=C3, second name 1=ED 2=A0 3=80"},
-      {"\xE0\x80\x80\xC3\xA9", "B", " ; bytes an editor may change: first "
-                                    "name 1=E0 2=80 3=80"},
-      {"A\rB", "\xF4\x90\x80\x80", " ; bytes an editor may change: first name "
-                                   "2=0D, second name 1=F4 2=90 3=80 4=80"},
+      {"A\x7F", "\x1B[",
+       " ; bytes an editor may change: first name 2=7F, "
+       "second name 1=1B"},
+      {"\xC3", "\xED\xA0\x80",
+       " ; bytes an editor may change: first name "
+       "1=C3, second name 1=ED 2=A0 3=80"},
+      {"\xE0\x80\x80\xC3\xA9", "B",
+       " ; bytes an editor may change: first "
+       "name 1=E0 2=80 3=80"},
+      {"A\rB", "\xF4\x90\x80\x80",
+       " ; bytes an editor may change: first name "
+       "2=0D, second name 1=F4 2=90 3=80 4=80"},
   };
   for (const auto& c : cases) {
     const std::string switches =
@@ -574,9 +608,8 @@ TEST(DumpTest, NamesBytesAnEditorMayNotKeep) {
     MemoryDump dump = DumpInMemory(Tables(switches, std::nullopt));
     std::string padded = c.first;
     padded.resize(9, ' ');
-    EXPECT_NE(std::string::npos,
-              dump.text.find("\n1        " + padded + "  " + c.second +
-                             c.remark + "\n"))
+    EXPECT_NE(std::string::npos, dump.text.find("\n1        " + padded + "  " +
+                                                c.second + c.remark + "\n"))
         << dump.text;
     EXPECT_EQ(ToHex(switches),
               ToHex(ConvertInMemory(dump.text, {}).outcome.switches));

@@ -71,7 +71,8 @@ Status ExpressRecord(const StoredRecord& stored, Reading reading,
   out->section = stored.section;
   changes[0] = NameChange();
   changes[1] = NameChange();
-  Status status = Name(stored.first, "first", reading, &out->first, &changes[0]);
+  Status status =
+      Name(stored.first, "first", reading, &out->first, &changes[0]);
   if (status.ok()) {
     status = Name(stored.second, "second", reading, &out->second, &changes[1]);
   }

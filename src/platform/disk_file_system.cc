@@ -18,19 +18,25 @@ class FileSource : public ByteSource {
     if (ended_) return true;  // no second read just to see the end again
     size_t n = 0;
     FileStamp now;
-    if (!file_.Read(buffer, capacity, &n) || !file_.Stamp(&now) ||
-        now != expected_) {
+    if (!file_.Read(buffer, capacity, &n) || !file_.Stamp(&now)) {
+      problem_ = FileProblem::kIo;
+      return false;
+    }
+    if (now != expected_) {
+      problem_ = FileProblem::kChanged;
       return false;
     }
     ended_ = n == 0;
     *got = n;
     return true;
   }
+  FileProblem problem() const override { return problem_; }
 
  private:
   OsFile file_;
   FileStamp expected_;
   bool ended_ = false;
+  FileProblem problem_ = FileProblem::kNone;
 };
 
 // A table or an output file. An output (`temp` not empty) is written as
@@ -70,9 +76,12 @@ class FileSink : public ByteSink {
 
 }  // namespace
 
-std::unique_ptr<ByteSource> DiskFileSystem::OpenInput(const std::string& path) {
+std::unique_ptr<ByteSource> DiskFileSystem::OpenInput(const std::string& path,
+                                                      FileProblem* problem) {
   FileStamp stamp;
-  OsFile file = OsFile::OpenRegularForReading(path, &stamp);
+  FileProblem why = FileProblem::kNone;
+  OsFile file = OsFile::OpenRegularForReading(path, &stamp, &why);
+  if (problem != nullptr) *problem = why;
   if (!file.is_open()) return nullptr;
   // A later opening that finds another file, or this one changed, is handed
   // out all the same: its first read fails, which the run reports as a read
@@ -81,8 +90,8 @@ std::unique_ptr<ByteSource> DiskFileSystem::OpenInput(const std::string& path) {
   return std::make_unique<FileSource>(std::move(file), first);
 }
 
-bool DiskFileSystem::Exists(const std::string& path) {
-  return OsFile::Exists(path);
+FileProblem DiskFileSystem::Lookup(const std::string& path) {
+  return OsFile::Lookup(path);
 }
 
 bool DiskFileSystem::IsInput(const FileStamp& stamp) const {

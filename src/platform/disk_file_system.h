@@ -31,8 +31,10 @@ namespace brixnel {
 //     complete, so it exists only whole.
 class DiskFileSystem : public FileSystem {
  public:
-  std::unique_ptr<ByteSource> OpenInput(const std::string& path) override;
-  bool Exists(const std::string& path) override;
+  using FileSystem::OpenInput;
+  std::unique_ptr<ByteSource> OpenInput(const std::string& path,
+                                        FileProblem* problem) override;
+  FileProblem Lookup(const std::string& path) override;
   std::unique_ptr<ByteSink> CreateTable(const std::string& name) override;
   std::unique_ptr<ByteSink> CreateOutput(const std::string& path) override;
 

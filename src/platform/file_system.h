@@ -8,6 +8,19 @@
 
 namespace brixnel {
 
+// Why a file could not be looked up, opened or read. The words for each
+// reason are the business of the program that prints them.
+enum class FileProblem {
+  kNone,         // no problem
+  kNotFound,     // nothing exists at the path (a dangling link included)
+  kPermission,   // the file, or a directory on the way, may not be entered
+  kIsDirectory,  // the path names a directory
+  kNotRegular,   // the path names a FIFO, socket or device
+  kLinkLoop,     // symbolic links that never end in a file
+  kIo,           // the platform reported an I/O error
+  kChanged,      // the file is no longer what the run's first opening found
+};
+
 // Where the definition file's bytes come from. Raw bytes: line ends and the
 // 0x1A end mark are the line reader's business, not the source's.
 class ByteSource {
@@ -18,6 +31,8 @@ class ByteSource {
   // Also returns false when the bytes can no longer be trusted: the file is
   // not the one, or not in the state, that the run's first opening found.
   virtual bool Read(char* buffer, size_t capacity, size_t* got) = 0;
+  // Why the last Read() failed: kIo or kChanged (kNone while none failed).
+  virtual FileProblem problem() const = 0;
 };
 
 // Where a table's bytes go.
@@ -42,11 +57,18 @@ class FileSystem {
   virtual ~FileSystem() = default;
   // Opens `path` for reading from its start; returns null if it cannot be
   // opened or is not a regular readable file (a directory, FIFO or device),
-  // without waiting on it. Every later opening of the same path, and every
-  // read, must find what the first opening found (see ByteSource::Read).
-  virtual std::unique_ptr<ByteSource> OpenInput(const std::string& path) = 0;
-  // Returns true if anything exists at `path` (a dangling link does not).
-  virtual bool Exists(const std::string& path) = 0;
+  // without waiting on it, and then stores why in *problem (if not null).
+  // Every later opening of the same path, and every read, must find what the
+  // first opening found (see ByteSource::Read).
+  virtual std::unique_ptr<ByteSource> OpenInput(const std::string& path,
+                                                FileProblem* problem) = 0;
+  // Opens `path` as above, without the reason of a failure.
+  std::unique_ptr<ByteSource> OpenInput(const std::string& path) {
+    return OpenInput(path, nullptr);
+  }
+  // Looks `path` up, links followed: kNone if something exists there,
+  // kNotFound if nothing does, else why it cannot be looked up.
+  virtual FileProblem Lookup(const std::string& path) = 0;
   // Creates the table `name` empty, truncating any file of that name;
   // returns null if it cannot be created, or if it is an input of the run.
   virtual std::unique_ptr<ByteSink> CreateTable(const std::string& name) = 0;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_system.h"
+
 namespace brixnel {
 
 // Which file an open file is, and the state of its content, as the platform
@@ -43,9 +45,10 @@ class OsFile {
   // Opens the existing regular file `path` for reading. Something that is no
   // regular file once links are followed (a directory, FIFO, socket or
   // device) is refused without waiting on it. Stores the open file's stamp
-  // in *stamp; returns a closed OsFile on failure.
-  static OsFile OpenRegularForReading(const std::string& path,
-                                      FileStamp* stamp);
+  // in *stamp; returns a closed OsFile on failure, with the reason in
+  // *problem.
+  static OsFile OpenRegularForReading(const std::string& path, FileStamp* stamp,
+                                      FileProblem* problem);
   // Opens `path` for writing, creating it empty if it does not exist; an
   // existing file keeps its bytes. Returns a closed OsFile on failure.
   static OsFile OpenForWriting(const std::string& path);
@@ -58,6 +61,9 @@ class OsFile {
   static bool StampOfPath(const std::string& path, FileStamp* stamp);
   // Returns true if anything exists at `path`, links followed.
   static bool Exists(const std::string& path);
+  // Looks `path` up, links followed: kNone if something exists there,
+  // kNotFound if nothing does, else why it cannot be looked up.
+  static FileProblem Lookup(const std::string& path);
   // Renames `from` to `to`, replacing any file `to` names; false on failure.
   static bool Rename(const std::string& from, const std::string& to);
   // Removes the file `path`; returns false on failure.

@@ -23,6 +23,31 @@ FileStamp StampOf(const struct stat& st) {
   return stamp;
 }
 
+// The reason for a failure whose errno is `error`.
+FileProblem ProblemOf(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:  // a file where a directory was expected: nothing there
+      return FileProblem::kNotFound;
+    case EACCES:
+    case EPERM:
+      return FileProblem::kPermission;
+    case EISDIR:
+      return FileProblem::kIsDirectory;
+    case ELOOP:
+      return FileProblem::kLinkLoop;
+    default:
+      return FileProblem::kIo;
+  }
+}
+
+// The reason a file of mode `mode` cannot be read as a definition file or
+// table, or kNone for a regular file.
+FileProblem KindProblem(mode_t mode) {
+  if (S_ISREG(mode)) return FileProblem::kNone;
+  return S_ISDIR(mode) ? FileProblem::kIsDirectory : FileProblem::kNotRegular;
+}
+
 int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
   int fd;
   do {
@@ -33,19 +58,32 @@ int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
 
 }  // namespace
 
-OsFile OsFile::OpenRegularForReading(const std::string& path,
-                                     FileStamp* stamp) {
+OsFile OsFile::OpenRegularForReading(const std::string& path, FileStamp* stamp,
+                                     FileProblem* problem) {
   // A FIFO would block the open until a writer came, and a device may act on
   // being opened, so the kind is checked by name first; then again on the
   // open descriptor, which is what is read, whatever the name means by now.
   // O_NONBLOCK keeps the open itself from waiting should the name have
   // become a FIFO in between; it changes nothing for a regular file.
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return OsFile();
+  if (::stat(path.c_str(), &st) != 0) {
+    *problem = ProblemOf(errno);
+    return OsFile();
+  }
+  *problem = KindProblem(st.st_mode);
+  if (*problem != FileProblem::kNone) return OsFile();
   int fd = OpenRetrying(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return OsFile();
+  if (fd < 0) {
+    *problem = ProblemOf(errno);
+    return OsFile();
+  }
   OsFile file(fd);
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return OsFile();
+  if (::fstat(fd, &st) != 0) {
+    *problem = FileProblem::kIo;
+    return OsFile();
+  }
+  *problem = KindProblem(st.st_mode);
+  if (*problem != FileProblem::kNone) return OsFile();
   *stamp = StampOf(st);
   return file;
 }
@@ -71,6 +109,11 @@ bool OsFile::StampOfPath(const std::string& path, FileStamp* stamp) {
 bool OsFile::Exists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
+}
+
+FileProblem OsFile::Lookup(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? FileProblem::kNone : ProblemOf(errno);
 }
 
 bool OsFile::Rename(const std::string& from, const std::string& to) {

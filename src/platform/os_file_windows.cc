@@ -22,20 +22,55 @@ bool Info(HANDLE handle, BY_HANDLE_FILE_INFORMATION* info) {
 constexpr DWORD kShareAll =
     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// The reason for a failure whose GetLastError() is `error`.
+FileProblem ProblemOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+      return FileProblem::kNotFound;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+      return FileProblem::kPermission;
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return FileProblem::kLinkLoop;
+    default:
+      return FileProblem::kIo;
+  }
+}
+
 }  // namespace
 
-OsFile OsFile::OpenRegularForReading(const std::string& path,
-                                     FileStamp* stamp) {
+OsFile OsFile::OpenRegularForReading(const std::string& path, FileStamp* stamp,
+                                     FileProblem* problem) {
   // Without FILE_FLAG_BACKUP_SEMANTICS a directory cannot be opened at all;
   // devices (NUL, CON) and pipes open but are no disk files.
   HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   OsFile file(FromHandle(handle));
-  if (!file.is_open()) return file;
-  if (GetFileType(handle) != FILE_TYPE_DISK || !file.Stamp(stamp) ||
-      !stamp->regular) {
+  if (!file.is_open()) {
+    DWORD error = GetLastError();
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    // A directory cannot be opened this way; it reports "access denied".
+    *problem = attributes != INVALID_FILE_ATTRIBUTES &&
+                       (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                   ? FileProblem::kIsDirectory
+                   : ProblemOf(error);
+    return file;
+  }
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    *problem = FileProblem::kNotRegular;
     return OsFile();
   }
+  if (!file.Stamp(stamp)) {
+    *problem = FileProblem::kIo;
+    return OsFile();
+  }
+  if (!stamp->regular) {
+    *problem = FileProblem::kNotRegular;
+    return OsFile();
+  }
+  *problem = FileProblem::kNone;
   return file;
 }
 
@@ -63,6 +98,17 @@ bool OsFile::StampOfPath(const std::string& path, FileStamp* stamp) {
 
 bool OsFile::Exists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+FileProblem OsFile::Lookup(const std::string& path) {
+  // Opening the file follows links to their end, as the POSIX stat does;
+  // its attributes alone would describe a link itself.
+  HANDLE handle =
+      CreateFileA(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return ProblemOf(GetLastError());
+  CloseHandle(handle);
+  return FileProblem::kNone;
 }
 
 bool OsFile::Rename(const std::string& from, const std::string& to) {
