@@ -48,6 +48,7 @@ Status RunPass(ByteSource* input, const std::string& path,
 }  // namespace
 
 Status Convert(const std::string& path, FileSystem* fs) {
+  fs->SetTableNames({kSwitchesTable.name, kAnimatedTable.name});
   std::unique_ptr<ByteSource> input = fs->OpenInput(path);
   if (input == nullptr) return Error::About(MessageId::kCannotRead, path);
   Status switches = RunPass(input.get(), path, kSwitchesTable, fs);

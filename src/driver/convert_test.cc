@@ -172,6 +172,38 @@ TEST(ConvertTest, ReportsTablesThatCannotBeWritten) {
   }
 }
 
+TEST(ConvertTest, RefusesTablesThatAreAnotherFileOfTheRun) {
+  // (link name, its target, input, the table refused); the refused table is
+  // never created, also when the run writes only one table.
+  const struct {
+    const char* link;
+    const char* target;
+    std::string input;
+    const char* refused;
+  } cases[] = {
+      {kAnimated, kSwitches, "[SWITCHES]\n1 A B\n[FLATS]\n8 A B\n", kSwitches},
+      {kSwitches, kAnimated, "[SWITCHES]\n1 A B\n[FLATS]\n8 A B\n", kSwitches},
+      {kAnimated, kSwitches, "[SWITCHES]\n1 A B\n", kSwitches},
+      {kAnimated, kSwitches, "[FLATS]\n8 A B\n", kAnimated},
+      {kSwitches, kPath, "[SWITCHES]\n1 A B\n", kSwitches},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.link) + " -> " + c.target + ", " + c.input);
+    MemoryFileSystem fs;
+    fs.Link(c.link, c.target);
+    EXPECT_EQ(std::string("Cannot open ") + c.refused + " for writing\n",
+              ConvertIn(&fs, c.input));
+    EXPECT_FALSE(fs.HasTable(c.refused));
+  }
+  for (const char* table : {kSwitches, kAnimated}) {
+    MemoryFileSystem fs;  // another run writes this table file
+    fs.HoldByAnotherRun(table);
+    EXPECT_EQ(std::string("Cannot open ") + table + " for writing\n",
+              ConvertIn(&fs, "[SWITCHES]\n1 A B\n[FLATS]\n8 A B\n"));
+    EXPECT_FALSE(fs.HasTable(table));
+  }
+}
+
 TEST(ConvertTest, InputFaultsEndTheRunWithTheSwitchesTableAsWritten) {
   using Change = MemoryFileSystem::Change;
   const std::string input = "[SWITCHES]\n1 ABC DEF\n[FLATS]\n8 ABC DEF\n";
