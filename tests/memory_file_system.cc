@@ -113,6 +113,17 @@ class MemoryFileSystem::Sink : public ByteSink {
   bool closed_ = false;
 };
 
+class MemoryFileSystem::ReadLock : public HeldLock {
+ public:
+  explicit ReadLock(MemoryFileSystem* fs) : fs_(fs) { ++fs_->read_locks_; }
+  ~ReadLock() override { --fs_->read_locks_; }
+  ReadLock(const ReadLock&) = delete;
+  ReadLock& operator=(const ReadLock&) = delete;
+
+ private:
+  MemoryFileSystem* fs_;
+};
+
 void MemoryFileSystem::SetInput(const std::string& path, std::string bytes) {
   Input& input = inputs_[path];
   input.bytes = std::move(bytes);
@@ -171,6 +182,7 @@ std::unique_ptr<ByteSource> MemoryFileSystem::OpenInput(const std::string& path,
     input.changes.erase(pending);
   }
   ++input.opens;
+  openings_.emplace_back(path, read_locks_ > 0);
   const Stamp& first = first_.emplace(path, input.stamp).first->second;
   return std::make_unique<Source>(input, first, read_sizes_, read_limit_);
 }
@@ -208,6 +220,17 @@ bool MemoryFileSystem::CutTable(const std::string& name, uint64_t size) {
     table->second.resize(static_cast<size_t>(size));
   }
   return true;
+}
+
+std::unique_ptr<HeldLock> MemoryFileSystem::LockForReading(
+    const std::vector<std::string>& /*paths*/, FileProblem* problem) {
+  if (problem != nullptr) *problem = lock_problem_;
+  if (lock_problem_ != FileProblem::kNone) return nullptr;
+  return std::make_unique<ReadLock>(this);
+}
+
+bool MemoryFileSystem::IsStandardOutput(const std::string& path) {
+  return !stdout_.empty() && Resolve(stdout_) == Resolve(path);
 }
 
 }  // namespace brixnel

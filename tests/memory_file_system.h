@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -49,6 +50,15 @@ class MemoryFileSystem : public FileSystem {
   }
   // Makes the table `name` one that another run is writing.
   void HoldByAnotherRun(const std::string& name) { held_.insert(name); }
+  // Makes standard output the file `path` (through its links).
+  void SetStandardOutput(const std::string& path) { stdout_ = path; }
+  // Makes LockForReading() fail with `problem`.
+  void FailLockForReading(FileProblem problem) { lock_problem_ = problem; }
+  // Each opening of an input so far: its path, and whether a lock for
+  // reading was held then.
+  const std::vector<std::pair<std::string, bool>>& openings() const {
+    return openings_;
+  }
   // Makes every lookup and opening of `path` fail with `problem`, as a loop
   // of links or a directory that may not be entered does.
   void FailLookup(const std::string& path, FileProblem problem) {
@@ -83,10 +93,14 @@ class MemoryFileSystem : public FileSystem {
   bool CutTable(const std::string& name, uint64_t size) override;
   // Outputs appear among the tables once their sink is closed.
   std::unique_ptr<ByteSink> CreateOutput(const std::string& path) override;
+  std::unique_ptr<HeldLock> LockForReading(
+      const std::vector<std::string>& paths, FileProblem* problem) override;
+  bool IsStandardOutput(const std::string& path) override;
 
  private:
   class Source;
   class Sink;
+  class ReadLock;
   // A file's identity and the version of its content, as a disk file's
   // number and modification time; reads compare them with the first open's.
   struct Stamp {
@@ -130,6 +144,10 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, std::string> links_;
   std::set<std::string> held_;
   std::vector<std::string> table_names_;
+  std::string stdout_;
+  FileProblem lock_problem_ = FileProblem::kNone;
+  int read_locks_ = 0;  // held now
+  std::vector<std::pair<std::string, bool>> openings_;
   std::set<std::string> no_create_;
   std::set<std::string> bad_close_;
   std::map<std::string, size_t> write_limits_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "brixnel_version.h"
+#include "common/checksum.h"
 #include "dump/definition_writer.h"
 #include "dump/expressible.h"
 #include "tables/table_reader.h"
@@ -17,6 +18,7 @@ struct Table {
   const TableFormat* format;
   std::string path;
   int number_digits = 1;
+  uint64_t checksum = 0;  // of the bytes of its checking reading
 };
 
 // Returns `path` fit for a remark line: control bytes, which could end the
@@ -41,22 +43,27 @@ int Digits(uint32_t value) {
   return digits;
 }
 
-// Reads `table` from its start through `reader`.
-Status ReadTable(const Table& table, FileSystem* fs, TableReader* reader) {
+// Reads `table` from its start through `reader`, and stores the checksum of
+// the bytes read in *checksum.
+Status ReadTable(const Table& table, FileSystem* fs, TableReader* reader,
+                 uint64_t* checksum) {
   std::unique_ptr<ByteSource> source = fs->OpenInput(table.path);
   if (source == nullptr) {
     return Error::Text("cannot open " + table.path + " for reading");
   }
   std::vector<char> block(64 * 1024);
+  Checksum sum;
   for (;;) {
     size_t got = 0;
     if (!source->Read(block.data(), block.size(), &got)) {
       return Error::Text("error reading " + table.path);
     }
     if (got == 0) break;
+    sum.Update(block.data(), got);
     Status status = reader->Feed(block.data(), got);
     if (!status.ok()) return status;
   }
+  *checksum = sum.Value();
   return reader->End();
 }
 
@@ -125,13 +132,32 @@ Status RunDump(const DumpRequest& request, FileSystem* fs,
                        request.animated + " here: nothing to dump");
   }
 
-  // First reading: every table checked to its end, nothing written.
-  for (Table& table : tables) {
-    Checker checker;
-    TableReader reader(*table.format, table.path, &checker);
-    Status status = ReadTable(table, fs, &reader);
-    if (!status.ok()) return status;
-    table.number_digits = checker.number_digits();
+  // First reading: every table checked to its end, nothing written, while
+  // no run writes tables in their directories, so that they are one run's
+  // pair. The lock is released before the text is written: a slow reader of
+  // the text holds up no run.
+  {
+    std::vector<std::string> paths;
+    for (const Table& table : tables) paths.push_back(table.path);
+    std::unique_ptr<HeldLock> lock = fs->LockForReading(paths, nullptr);
+    if (lock == nullptr) {
+      return Error::Text("cannot lock the directory of " + paths.front() +
+                         " for reading");
+    }
+    for (Table& table : tables) {
+      Checker checker;
+      TableReader reader(*table.format, table.path, &checker);
+      Status status = ReadTable(table, fs, &reader, &table.checksum);
+      if (!status.ok()) return status;
+      table.number_digits = checker.number_digits();
+    }
+  }
+  // Never text into a table being dumped (`brixdump >> animated.lmp`).
+  for (const Table& table : tables) {
+    if (request.output.empty() && fs->IsStandardOutput(table.path)) {
+      return Error::Text("standard output is " + table.path +
+                         ", a table being dumped");
+    }
   }
 
   // The output file, if one is named, is made only now, and becomes the
@@ -148,8 +174,9 @@ Status RunDump(const DumpRequest& request, FileSystem* fs,
   const std::string out_name =
       request.output.empty() ? "standard output" : request.output;
 
-  // Second reading: the text. The file system fails a read of a table that
-  // changed since the first reading, and the reader catches the rest.
+  // Second reading: the text. The file system fails a read of a table whose
+  // stamp changed since the first reading, the checksum catches any other
+  // change of its bytes, and the reader catches the rest.
   DefinitionWriter writer(out, out_name, line_end);
   std::string from;
   for (const Table& table : tables) {
@@ -161,7 +188,11 @@ Status RunDump(const DumpRequest& request, FileSystem* fs,
   for (const Table& table : tables) {
     LineWriter lines(&writer, table.number_digits);
     TableReader reader(*table.format, table.path, &lines);
-    Status status = ReadTable(table, fs, &reader);
+    uint64_t checksum = 0;
+    Status status = ReadTable(table, fs, &reader, &checksum);
+    if (status.ok() && checksum != table.checksum) {
+      status = Error::Text(table.path + " changed while it was read");
+    }
     if (!status.ok()) return status;
     // A table of only its terminator still gets its header, so that
     // brixnel makes it again.

@@ -164,4 +164,21 @@ std::unique_ptr<ByteSink> DiskFileSystem::CreateOutput(
   return nullptr;
 }
 
+std::unique_ptr<HeldLock> DiskFileSystem::LockForReading(
+    const std::vector<std::string>& paths, FileProblem* problem) {
+  auto locks = std::make_unique<TableReadLocks>();
+  FileProblem why = FileProblem::kNone;
+  bool locked = locks->Acquire(paths, &why);
+  if (problem != nullptr) *problem = why;
+  if (!locked) return nullptr;
+  return locks;
+}
+
+bool DiskFileSystem::IsStandardOutput(const std::string& path) {
+  auto input = inputs_.find(path);
+  FileStamp out;
+  return input != inputs_.end() && OsFile::StampOfStandardOutput(&out) &&
+         out.SameFile(input->second);
+}
+
 }  // namespace brixnel

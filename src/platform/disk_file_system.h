@@ -46,6 +46,9 @@ class DiskFileSystem : public FileSystem {
   std::unique_ptr<ByteSink> CreateTable(const std::string& name) override;
   bool CutTable(const std::string& name, uint64_t size) override;
   std::unique_ptr<ByteSink> CreateOutput(const std::string& path) override;
+  std::unique_ptr<HeldLock> LockForReading(
+      const std::vector<std::string>& paths, FileProblem* problem) override;
+  bool IsStandardOutput(const std::string& path) override;
 
  private:
   // A table this run created, and its file held open (with its lock).

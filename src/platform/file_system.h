@@ -51,6 +51,12 @@ class ByteSink {
   virtual bool Close() = 0;
 };
 
+// A lock held until the object is destroyed.
+class HeldLock {
+ public:
+  virtual ~HeldLock() = default;
+};
+
 // The outside world of one run: its inputs (the definition file for
 // brixnel, the tables for brixdump) and the files it writes.
 class FileSystem {
@@ -88,6 +94,16 @@ class FileSystem {
   // succeeds; destroyed without that, it leaves `path` as it was. Returns
   // null if it cannot be created, or if `path` is an input of the run.
   virtual std::unique_ptr<ByteSink> CreateOutput(const std::string& path) = 0;
+  // Takes, for reading, the table lock of the directory of each of `paths`
+  // (the lock a run holds while it writes tables there), waiting while a run
+  // writes; several directories are taken in one fixed order, so that two
+  // readers never wait for each other. Returns null if a directory cannot be
+  // locked, with the reason in *problem (if not null).
+  virtual std::unique_ptr<HeldLock> LockForReading(
+      const std::vector<std::string>& paths, FileProblem* problem) = 0;
+  // Returns true if standard output is the same file as the input `path`,
+  // which this run has opened.
+  virtual bool IsStandardOutput(const std::string& path) = 0;
 };
 
 }  // namespace brixnel

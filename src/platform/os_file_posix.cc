@@ -116,6 +116,13 @@ bool OsFile::StampOfPath(const std::string& path, FileStamp* stamp) {
   return true;
 }
 
+bool OsFile::StampOfStandardOutput(FileStamp* stamp) {
+  struct stat st;
+  if (::fstat(STDOUT_FILENO, &st) != 0) return false;
+  *stamp = StampOf(st);
+  return true;
+}
+
 bool OsFile::Exists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;

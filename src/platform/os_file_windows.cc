@@ -112,6 +112,19 @@ bool OsFile::StampOfPath(const std::string& path, FileStamp* stamp) {
   return file.is_open() && file.Stamp(stamp);
 }
 
+bool OsFile::StampOfStandardOutput(FileStamp* stamp) {
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out == nullptr || out == INVALID_HANDLE_VALUE ||
+      GetFileType(out) != FILE_TYPE_DISK) {
+    return false;
+  }
+  // Borrowed, not owned: the OsFile must not close standard output.
+  OsFile file(reinterpret_cast<intptr_t>(out));
+  bool known = file.Stamp(stamp);
+  file.handle_ = kClosed;
+  return known;
+}
+
 bool OsFile::Exists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
