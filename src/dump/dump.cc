@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "brixnel_version.h"
+#include "common/checksum.h"
 #include "common/count_text.h"
 #include "dump/definition_writer.h"
 #include "dump/expressible.h"
@@ -23,6 +24,7 @@ constexpr char kRefusalHint[] =
 struct Table {
   const TableFormat* format;
   std::string path;
+  uint64_t checksum = 0;  // of the bytes of its checking reading
 };
 
 // Returns `bytes` in hex, "FF 00 41".
@@ -91,10 +93,10 @@ int Digits(uint32_t value) {
 }
 
 // Reads `table` from its start through `reader`, and stores in *end how
-// it ended. A table the reader refuses is refused with the hint of what to
-// do instead.
+// it ended and in *checksum the checksum of the bytes read. A table the
+// reader refuses is refused with the hint of what to do instead.
 Status ReadTable(const Table& table, FileSystem* fs, TableReader* reader,
-                 TableEnd* end) {
+                 TableEnd* end, uint64_t* checksum) {
   FileProblem problem = FileProblem::kNone;
   std::unique_ptr<ByteSource> source = fs->OpenInput(table.path, &problem);
   if (source == nullptr) {
@@ -102,6 +104,7 @@ Status ReadTable(const Table& table, FileSystem* fs, TableReader* reader,
         WithProblem("cannot open " + table.path + " for reading", problem));
   }
   std::vector<char> block(64 * 1024);
+  Checksum sum;
   Status status;
   for (;;) {
     size_t got = 0;
@@ -110,11 +113,13 @@ Status ReadTable(const Table& table, FileSystem* fs, TableReader* reader,
           WithProblem("error reading " + table.path, source->problem()));
     }
     if (got == 0) break;
+    sum.Update(block.data(), got);
     status = reader->Feed(block.data(), got);
     if (!status.ok()) break;
   }
   if (status.ok()) status = reader->End(end);
   if (!status.ok()) return Error::Text(status.error().subject + kRefusalHint);
+  *checksum = sum.Value();
   return Status::Ok();
 }
 
@@ -292,20 +297,38 @@ Status RunDump(const DumpRequest& request, FileSystem* fs,
   const Reading reading = lenient ? Reading::kSalvage : Reading::kExact;
   const Framing framing = lenient ? Framing::kSalvage : Framing::kExact;
 
-  // First reading: every table checked to its end, nothing written. It
-  // finds one width of the number column for the whole text, so that the
-  // names of all sections line up.
+  // First reading: every table checked to its end, nothing written, while
+  // no run writes tables in their directories, so that they are one run's
+  // pair. The lock is released before the text is written: a slow reader of
+  // the text holds up no run. It finds one width of the number column for
+  // the whole text, so that the names of all sections line up.
   int number_width = kMinNumberWidth;
   uint64_t changed = 0;
+  {
+    std::vector<std::string> paths;
+    for (const Table& table : tables) paths.push_back(table.path);
+    std::unique_ptr<HeldLock> lock = fs->LockForReading(paths, nullptr);
+    if (lock == nullptr) {
+      return Error::Text("cannot lock the directory of " + paths.front() +
+                         " for reading");
+    }
+    for (Table& table : tables) {
+      TableText checker(*table.format, reading, nullptr, 0, nullptr);
+      TableReader reader(*table.format, table.path, &checker, framing);
+      TableEnd end;
+      Status status = ReadTable(table, fs, &reader, &end, &table.checksum);
+      if (!status.ok()) return status;
+      checker.Finish(end);
+      number_width = std::max(number_width, checker.number_digits());
+      changed += checker.changes();
+    }
+  }
+  // Never text into a table being dumped (`brixdump >> animated.lmp`).
   for (const Table& table : tables) {
-    TableText checker(*table.format, reading, nullptr, 0, nullptr);
-    TableReader reader(*table.format, table.path, &checker, framing);
-    TableEnd end;
-    Status status = ReadTable(table, fs, &reader, &end);
-    if (!status.ok()) return status;
-    checker.Finish(end);
-    number_width = std::max(number_width, checker.number_digits());
-    changed += checker.changes();
+    if (request.output.empty() && fs->IsStandardOutput(table.path)) {
+      return Error::Text("standard output is " + table.path +
+                         ", a table being dumped");
+    }
   }
 
   // The output file, if one is named, is made only now, and becomes the
@@ -322,8 +345,9 @@ Status RunDump(const DumpRequest& request, FileSystem* fs,
   const std::string out_name =
       request.output.empty() ? "standard output" : request.output;
 
-  // Second reading: the text. The file system fails a read of a table that
-  // changed since the first reading, and the reader catches the rest.
+  // Second reading: the text. The file system fails a read of a table whose
+  // stamp changed since the first reading, the checksum catches any other
+  // change of its bytes, and the reader catches the rest.
   DefinitionWriter writer(out, out_name, line_end);
   writer.WriteRemark(OpeningRemark(tables));
   writer.WriteRemark(changed == 0
@@ -335,7 +359,12 @@ Status RunDump(const DumpRequest& request, FileSystem* fs,
     TableText lines(*table.format, reading, &writer, number_width, warnings);
     TableReader reader(*table.format, table.path, &lines, framing);
     TableEnd end;
-    Status status = ReadTable(table, fs, &reader, &end);
+    uint64_t checksum = 0;
+    Status status = ReadTable(table, fs, &reader, &end, &checksum);
+    if (status.ok() && checksum != table.checksum) {
+      status = Error::Text(
+          WithProblem("error reading " + table.path, FileProblem::kChanged));
+    }
     if (!status.ok()) return status;
     lines.Finish(end);
   }

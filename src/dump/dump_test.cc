@@ -238,6 +238,78 @@ TEST(DumpTest, ReportsMissingTablesAndFailingFiles) {
   }
 }
 
+TEST(DumpTest, ChecksUnderTheTableLockAndTextOnlyOneRunsTables) {
+  using Change = MemoryFileSystem::Change;
+  const std::string switches =
+      SwitchRecord(Field("A"), Field("B")) + kSwitchTerminator;
+  const std::string other =
+      SwitchRecord(Field("C"), Field("D")) + kSwitchTerminator;
+  const std::string animated =
+      AnimRecord("00", Field("P"), Field("Q")) + kAnimatedTerminator;
+  {
+    // The checking reading holds the lock, the text reading does not.
+    MemoryFileSystem fs;
+    fs.SetInput("switches.lmp", switches);
+    fs.SetInput("animated.lmp", animated);
+    StringSink out;
+    EXPECT_EQ("", MessageOf(RunDump(DumpRequest(), &fs, &out, "\n")));
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {"switches.lmp", true},
+        {"animated.lmp", true},
+        {"switches.lmp", false},
+        {"animated.lmp", false}};
+    EXPECT_EQ(expected, fs.openings());
+  }
+  // Rewritten unseen (same size, stamp put back) between the readings or
+  // during the text reading: a failure, never a text of the other bytes.
+  for (int how = 0; how < 2; ++how) {
+    MemoryFileSystem fs;
+    fs.SetInput("switches.lmp", switches);
+    fs.SetInput("animated.lmp", animated);
+    if (how == 0) {
+      fs.ChangeInputAt("switches.lmp", 2, Change::kRewrittenUnseen, other);
+    } else {
+      fs.RewriteInputDuringRead("switches.lmp", 2, 5, other);
+    }
+    StringSink out;
+    EXPECT_EQ("error reading switches.lmp: changed while it was read",
+              MessageOf(RunDump(DumpRequest(), &fs, &out, "\n")));
+  }
+  {
+    MemoryFileSystem fs;
+    fs.SetInput("switches.lmp", switches);
+    fs.FailLockForReading(FileProblem::kPermission);
+    StringSink out;
+    EXPECT_EQ("cannot lock the directory of switches.lmp for reading",
+              MessageOf(RunDump(DumpRequest(), &fs, &out, "\n")));
+    EXPECT_EQ("", out.text);
+  }
+}
+
+TEST(DumpTest, RefusesStandardOutputThatIsATable) {
+  // `brixdump >> animated.lmp`, also through a link: refused before any
+  // byte is written. An -o file is not standard output.
+  const std::string switches =
+      SwitchRecord(Field("A"), Field("B")) + kSwitchTerminator;
+  const std::string animated =
+      AnimRecord("00", Field("P"), Field("Q")) + kAnimatedTerminator;
+  for (const char* name : {"animated.lmp", "link"}) {
+    MemoryFileSystem fs;
+    fs.SetInput("switches.lmp", switches);
+    fs.SetInput("animated.lmp", animated);
+    fs.Link("link", "animated.lmp");
+    fs.SetStandardOutput(name);
+    StringSink out;
+    EXPECT_EQ("standard output is animated.lmp, a table being dumped",
+              MessageOf(RunDump(DumpRequest(), &fs, &out, "\n")));
+    EXPECT_EQ("", out.text);
+    DumpRequest to_file;
+    to_file.output = "d.DAT";
+    EXPECT_EQ("", MessageOf(RunDump(to_file, &fs, &out, "\n")));
+    EXPECT_EQ("", out.text);
+  }
+}
+
 TEST(DumpTest, OutputFileExistsOnlyWhenComplete) {
   const std::string switches =
       SwitchRecord(Field("A"), Field("B")) + kSwitchTerminator;

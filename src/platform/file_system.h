@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace brixnel {
 
@@ -50,6 +51,12 @@ class ByteSink {
   virtual bool Close() = 0;
 };
 
+// A lock held until the object is destroyed.
+class HeldLock {
+ public:
+  virtual ~HeldLock() = default;
+};
+
 // The outside world of one run: its inputs (the definition file for
 // brixnel, the tables for brixdump) and the files it writes.
 class FileSystem {
@@ -69,13 +76,34 @@ class FileSystem {
   // Looks `path` up, links followed: kNone if something exists there,
   // kNotFound if nothing does, else why it cannot be looked up.
   virtual FileProblem Lookup(const std::string& path) = 0;
+  // Names the tables the run may create, before it creates the first, so
+  // that a table that is another table is refused, also in a run that
+  // creates only one of them.
+  virtual void SetTableNames(const std::vector<std::string>& names) = 0;
   // Creates the table `name` empty, truncating any file of that name;
-  // returns null if it cannot be created, or if it is an input of the run.
+  // returns null, leaving the file untouched, if it cannot be created, if it
+  // is no regular file once links are followed (nothing waits on a FIFO),
+  // if it is an input of the run or the file of another table name, or if
+  // another run is writing that file. The file stays reserved to this run
+  // until the file system is destroyed.
   virtual std::unique_ptr<ByteSink> CreateTable(const std::string& name) = 0;
+  // Shortens the table `name`, created by this run (its sink may be closed),
+  // to its first `size` bytes; returns false if that failed.
+  virtual bool CutTable(const std::string& name, uint64_t size) = 0;
   // Creates a sink whose bytes replace the file `path` only when its Close()
   // succeeds; destroyed without that, it leaves `path` as it was. Returns
   // null if it cannot be created, or if `path` is an input of the run.
   virtual std::unique_ptr<ByteSink> CreateOutput(const std::string& path) = 0;
+  // Takes, for reading, the table lock of the directory of each of `paths`
+  // (the lock a run holds while it writes tables there), waiting while a run
+  // writes; several directories are taken in one fixed order, so that two
+  // readers never wait for each other. Returns null if a directory cannot be
+  // locked, with the reason in *problem (if not null).
+  virtual std::unique_ptr<HeldLock> LockForReading(
+      const std::vector<std::string>& paths, FileProblem* problem) = 0;
+  // Returns true if standard output is the same file as the input `path`,
+  // which this run has opened.
+  virtual bool IsStandardOutput(const std::string& path) = 0;
 };
 
 }  // namespace brixnel

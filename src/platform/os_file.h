@@ -49,9 +49,11 @@ class OsFile {
   // *problem.
   static OsFile OpenRegularForReading(const std::string& path, FileStamp* stamp,
                                       FileProblem* problem);
-  // Opens `path` for writing, creating it empty if it does not exist; an
-  // existing file keeps its bytes. Returns a closed OsFile on failure.
-  static OsFile OpenForWriting(const std::string& path);
+  // Opens the regular file `path` for writing, creating it empty if it does
+  // not exist; an existing file keeps its bytes. Something that is no
+  // regular file once links are followed is refused without waiting on it
+  // (a FIFO without a reader, say). Returns a closed OsFile on failure.
+  static OsFile OpenRegularForWriting(const std::string& path);
 
   // Creates `path` as a new empty file for writing; fails (a closed OsFile)
   // if anything exists at `path` already.
@@ -59,6 +61,9 @@ class OsFile {
   // Stores the stamp of whatever `path` names, links followed; returns
   // false if it names nothing or cannot be examined.
   static bool StampOfPath(const std::string& path, FileStamp* stamp);
+  // Stores the stamp of the file that standard output is; returns false if
+  // it cannot be examined (on Windows: a console or pipe, no disk file).
+  static bool StampOfStandardOutput(FileStamp* stamp);
   // Returns true if anything exists at `path`, links followed.
   static bool Exists(const std::string& path);
   // Looks `path` up, links followed: kNone if something exists there,
@@ -81,6 +86,13 @@ class OsFile {
   bool Truncate(uint64_t size);
   // Stores the file's current stamp in *stamp; returns false on failure.
   bool Stamp(FileStamp* stamp) const;
+  // Takes the exclusive lock of the file without waiting, held as long as
+  // this file or a duplicate of it is open; returns false if another open
+  // file holds it, or if the platform cannot lock the file.
+  bool TryLockExclusive();
+  // Returns another open file for the same open file (position, lock), or
+  // a closed OsFile on failure.
+  OsFile Duplicate() const;
   // Closes the file; returns false if the platform reports data lost.
   bool Close();
 

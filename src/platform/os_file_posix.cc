@@ -2,6 +2,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,9 +89,18 @@ OsFile OsFile::OpenRegularForReading(const std::string& path, FileStamp* stamp,
   return file;
 }
 
-OsFile OsFile::OpenForWriting(const std::string& path) {
-  int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY, 0666);
-  return fd < 0 ? OsFile() : OsFile(fd);
+OsFile OsFile::OpenRegularForWriting(const std::string& path) {
+  // A device is not even opened, since opening one may act on it. Should the
+  // name become something else before the open, O_NONBLOCK keeps a FIFO from
+  // waiting (without a reader the open fails), and the descriptor is checked.
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return OsFile();
+  int fd = OpenRetrying(path.c_str(),
+                        O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) return OsFile();
+  OsFile file(fd);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return OsFile();
+  return file;
 }
 
 OsFile OsFile::CreateNew(const std::string& path) {
@@ -102,6 +112,13 @@ OsFile OsFile::CreateNew(const std::string& path) {
 bool OsFile::StampOfPath(const std::string& path, FileStamp* stamp) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return false;
+  *stamp = StampOf(st);
+  return true;
+}
+
+bool OsFile::StampOfStandardOutput(FileStamp* stamp) {
+  struct stat st;
+  if (::fstat(STDOUT_FILENO, &st) != 0) return false;
   *stamp = StampOf(st);
   return true;
 }
@@ -157,6 +174,19 @@ bool OsFile::Stamp(FileStamp* stamp) const {
   if (::fstat(Fd(handle_), &st) != 0) return false;
   *stamp = StampOf(st);
   return true;
+}
+
+bool OsFile::TryLockExclusive() {
+  int rc;
+  do {
+    rc = ::flock(Fd(handle_), LOCK_EX | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0;
+}
+
+OsFile OsFile::Duplicate() const {
+  int fd = ::fcntl(Fd(handle_), F_DUPFD_CLOEXEC, 0);
+  return fd < 0 ? OsFile() : OsFile(fd);
 }
 
 bool OsFile::Close() {

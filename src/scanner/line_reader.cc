@@ -38,10 +38,13 @@ bool LineReader::Fill() {
     }
     // 0x1A is the end-of-text mark: nothing after it is input.
     if (void* mark = std::memchr(end, 0x1A, got)) {
+      checksum_.Update(end,
+                       static_cast<size_t>(static_cast<char*>(mark) - end));
       end = static_cast<char*>(mark);
       exhausted_ = true;
       break;
     }
+    checksum_.Update(end, got);
     end += got;
   }
   end_ = end;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "common/checksum.h"
 #include "platform/file_system.h"
 
 namespace brixnel {
@@ -22,6 +23,8 @@ namespace brixnel {
 //     first piece starts after it. Anywhere else these are ordinary bytes.
 // The source is read in large blocks into one buffer that lives as long as
 // the reader; pieces are views into it and no memory is allocated per piece.
+// The reader also keeps a checksum of the raw bytes it has consumed, so that
+// two readings of one file can be compared.
 class LineReader {
  public:
   // The most bytes one piece holds, its LF included.
@@ -37,6 +40,13 @@ class LineReader {
   // the end of input and kError when the source fails. *text stays valid
   // until the next call.
   Result Next(std::string_view* text);
+
+  // Checksum (see common/checksum.h) of the raw bytes read from the source,
+  // in order: the byte-order mark, CR bytes and the bytes after a NUL
+  // included, up to the end of the input or up to, not including, its 0x1A
+  // mark. Covers the whole input once Next() has returned kEnd; it does not
+  // depend on how the source cuts its reads.
+  uint64_t checksum() const { return checksum_.Value(); }
 
  private:
   // Raw bytes one piece may need to be seen whole: 255 bytes, and the LF of
@@ -61,6 +71,7 @@ class LineReader {
   const char* nul_;         // first NUL byte at or after pos_, or end_
   bool exhausted_ = false;  // the source, or a 0x1A byte, has ended the input
   bool at_start_ = true;    // nothing has been delivered yet
+  Checksum checksum_;       // of the bytes buffered so far
 };
 
 }  // namespace brixnel

@@ -41,6 +41,10 @@ class LineScanner {
   int64_t line_number() const { return line_number_; }
   // Name of the most recent header, as written; "" before the first.
   std::string_view current_section() const { return section_; }
+  // Checksum of the raw bytes of the input read so far (see
+  // LineReader::checksum()); covers the whole input once Next() has
+  // returned kEnd.
+  uint64_t input_checksum() const { return reader_.checksum(); }
 
   // Splits the data line `text` (reported at the current line) into its
   // number and two name fields.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/checksum.h"
 #include "memory_file_system.h"
 #include "test_util.h"
 
@@ -141,6 +142,25 @@ TEST(LineScannerTest, ReportsReadErrorsWithThePath) {
   LineScanner scanner(source.get(), "in.DAT");
   ASSERT_EQ(LineScanner::Result::kError, scanner.Next());
   EXPECT_EQ("Error reading in.DAT\n", FormatMessage(scanner.error()));
+}
+
+TEST(LineScannerTest, ChecksumsTheWholeInputOfThePass) {
+  auto pass_checksum = [](const std::string& input) {
+    MemoryFileSystem fs;
+    fs.SetInput("in", input);
+    fs.SetReadSizes({5});
+    auto source = fs.OpenInput("in");
+    LineScanner scanner(source.get(), "in");
+    while (scanner.Next() != LineScanner::Result::kEnd) {
+    }
+    return scanner.input_checksum();
+  };
+  const std::string input = "[FLATS]\r\n8 A B\r\n9 C D\r\n";
+  Checksum expected;
+  expected.Update(input.data(), input.size());
+  EXPECT_EQ(expected.Value(), pass_checksum(input));
+  EXPECT_NE(pass_checksum(input),
+            pass_checksum("[FLATS]\r\n9 C D\r\n8 A B\r\n"));
 }
 
 // Splits `text` as a data line at line 5: "number|first|second" with the
