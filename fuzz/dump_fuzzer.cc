@@ -1,7 +1,11 @@
 // libFuzzer target: arbitrary bytes as a pair of tables, dumped in memory.
-// Either brixdump refuses them, exactly when a plain statement of what a
-// definition file can express says so, or converting its text gives back
-// those bytes exactly, and dumping them again gives the same text.
+// Strict: either brixdump refuses them, exactly when a plain statement of
+// what a definition file can express says so, or converting its text gives
+// back those bytes exactly, and dumping them again gives the same text.
+// Lenient: it never fails, converting its text gives the tables a plain
+// statement of the salvage rules keeps, every record left out has its
+// remark and its warning, and it changes nothing exactly when the strict
+// dump succeeds, with the same text.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +14,7 @@
 #include "fuzz_check.h"
 #include "memory_run.h"
 #include "reference_model.h"
+#include "salvage_model.h"
 
 namespace brixnel {
 namespace {
@@ -50,6 +55,50 @@ bool IsAnimatedTable(const std::string& t) {
   return true;
 }
 
+// Checks the lenient dump of `tables`, given the strict one.
+void CheckLenient(const ReferenceOutcome& tables, const MemoryDump& strict) {
+  MemoryDump dump = DumpInMemory(tables, {}, "\n", DumpMode::kLenient);
+  Check(dump.message.empty(), "a lenient dump failed on readable tables");
+  const SalvageOutcome salvage = ReferenceSalvage(tables);
+  Check(dump.changes == salvage.changes && dump.warnings.size() == dump.changes,
+        "one warning per change");
+  Check((dump.changes == 0) == strict.message.empty(),
+        "a lenient dump changes nothing exactly when the strict one succeeds");
+  if (dump.changes == 0) {
+    Check(dump.text == strict.text, "unchanged, the lenient text is strict");
+  }
+  for (const LeftOutRecord& left : salvage.left_out) {
+    const std::string place = "record " + std::to_string(left.number) +
+                              " at byte " + std::to_string(left.offset);
+    Check(dump.text.find("\n; " + place + " left out: ") != std::string::npos,
+          "a record left out has no remark");
+    bool warned = false;
+    for (const std::string& warning : dump.warnings) {
+      warned = warned ||
+               warning.rfind(
+                   left.table + ": " + place + ": warning: left out: ", 0) == 0;
+    }
+    Check(warned, "a record left out has no warning");
+  }
+  size_t line_start = 0;
+  for (size_t lf; (lf = dump.text.find('\n', line_start)) != std::string::npos;
+       line_start = lf + 1) {
+    Check(lf - line_start <= 254, "a line longer than one piece");
+  }
+  MemoryDump cut =
+      DumpInMemory(tables, {1, 22, 23, 24}, "\n", DumpMode::kLenient);
+  Check(cut.text == dump.text && cut.warnings == dump.warnings,
+        "the lenient text does not depend on how the tables are read");
+  MemoryRun back = ConvertInMemory(dump.text, {});
+  Check(back.outcome.message.empty(), "brixnel rejected the lenient text");
+  Check(back.outcome.has_switches == salvage.tables.has_switches &&
+            back.outcome.switches == salvage.tables.switches,
+        "switches.lmp came back other than salvaged");
+  Check(back.outcome.has_animated == salvage.tables.has_animated &&
+            back.outcome.animated == salvage.tables.animated,
+        "animated.lmp came back other than salvaged");
+}
+
 }  // namespace
 }  // namespace brixnel
 
@@ -67,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (tables.has_animated) tables.animated = rest.substr(split);
 
   MemoryDump dump = DumpInMemory(tables);
+  if (tables.has_switches || tables.has_animated) CheckLenient(tables, dump);
   bool expressible =
       (tables.has_switches || tables.has_animated) &&
       (!tables.has_switches || IsSwitchesTable(tables.switches)) &&

@@ -8,34 +8,57 @@ namespace brixnel {
 
 class MemoryFileSystem::Source : public ByteSource {
  public:
-  Source(const Input& input, Stamp expected, const std::vector<size_t>& sizes,
+  Source(Input& input, Stamp expected, const std::vector<size_t>& sizes,
          size_t limit)
-      : input_(input), expected_(expected), sizes_(sizes), limit_(limit) {}
+      : input_(input),
+        opening_(input.opens),
+        expected_(expected),
+        sizes_(sizes),
+        limit_(limit) {}
 
   bool Read(char* buffer, size_t capacity, size_t* got) override {
     *got = 0;
-    if (input_.stamp != expected_) return false;
+    if (input_.stamp != expected_) {
+      problem_ = FileProblem::kChanged;
+      return false;
+    }
     const std::string& bytes = input_.bytes;
     size_t end = std::min(bytes.size(), limit_);
     // At the injected limit the read fails; at the real end it reports 0.
-    if (pos_ == end) return end == bytes.size();
+    if (pos_ == end) {
+      if (end == bytes.size()) return true;
+      problem_ = FileProblem::kIo;
+      return false;
+    }
     size_t n = std::min(capacity, end - pos_);
     if (!sizes_.empty()) {
       n = std::min(n, std::max<size_t>(1, sizes_[turn_++ % sizes_.size()]));
+    }
+    Rewrite& rewrite = input_.rewrite;
+    if (rewrite.open == opening_ && pos_ <= rewrite.after) {
+      if (pos_ == rewrite.after) {
+        input_.bytes = rewrite.bytes;
+        rewrite.open = 0;
+      } else {
+        n = std::min(n, rewrite.after - pos_);  // the change lands there
+      }
     }
     std::memcpy(buffer, bytes.data() + pos_, n);
     pos_ += n;
     *got = n;
     return true;
   }
+  FileProblem problem() const override { return problem_; }
 
  private:
-  const Input& input_;
+  Input& input_;
+  int opening_;  // which opening of the input this is, from 1
   Stamp expected_;
   const std::vector<size_t>& sizes_;
   size_t limit_;
   size_t pos_ = 0;
   size_t turn_ = 0;
+  FileProblem problem_ = FileProblem::kNone;
 };
 
 class MemoryFileSystem::Sink : public ByteSink {
@@ -90,6 +113,17 @@ class MemoryFileSystem::Sink : public ByteSink {
   bool closed_ = false;
 };
 
+class MemoryFileSystem::ReadLock : public HeldLock {
+ public:
+  explicit ReadLock(MemoryFileSystem* fs) : fs_(fs) { ++fs_->read_locks_; }
+  ~ReadLock() override { --fs_->read_locks_; }
+  ReadLock(const ReadLock&) = delete;
+  ReadLock& operator=(const ReadLock&) = delete;
+
+ private:
+  MemoryFileSystem* fs_;
+};
+
 void MemoryFileSystem::SetInput(const std::string& path, std::string bytes) {
   Input& input = inputs_[path];
   input.bytes = std::move(bytes);
@@ -99,6 +133,11 @@ void MemoryFileSystem::SetInput(const std::string& path, std::string bytes) {
 void MemoryFileSystem::ChangeInputAt(const std::string& path, int open,
                                      Change change, std::string bytes) {
   inputs_[path].changes[open] = {change, std::move(bytes)};
+}
+
+void MemoryFileSystem::RewriteInputDuringRead(const std::string& path, int open,
+                                              size_t after, std::string bytes) {
+  inputs_[path].rewrite = {open, after, std::move(bytes)};
 }
 
 void MemoryFileSystem::FailOpenAfter(const std::string& path, int opens) {
@@ -118,29 +157,42 @@ std::string MemoryFileSystem::Table(const std::string& name) const {
   return it == tables_.end() ? std::string() : it->second;
 }
 
-std::unique_ptr<ByteSource> MemoryFileSystem::OpenInput(
-    const std::string& path) {
+std::unique_ptr<ByteSource> MemoryFileSystem::OpenInput(const std::string& path,
+                                                        FileProblem* problem) {
+  FileProblem why = Lookup(path);
   auto it = inputs_.find(path);
-  if (it == inputs_.end()) return nullptr;
+  if (why == FileProblem::kNone && it == inputs_.end()) {
+    why = FileProblem::kNotRegular;  // a table of this run, say
+  }
+  if (why == FileProblem::kNone && it->second.open_limit >= 0 &&
+      it->second.opens >= it->second.open_limit) {
+    why = FileProblem::kIo;
+  }
+  if (problem != nullptr) *problem = why;
+  if (why != FileProblem::kNone) return nullptr;
   Input& input = it->second;
   auto pending = input.changes.find(input.opens + 1);
   if (pending != input.changes.end()) {
     input.bytes = std::move(pending->second.bytes);
     if (pending->second.change == Change::kRenamedOver) {
       input.stamp = {++files_made_, 0};
-    } else {
+    } else if (pending->second.change == Change::kRewritten) {
       ++input.stamp.version;
     }
     input.changes.erase(pending);
   }
-  if (input.open_limit >= 0 && input.opens >= input.open_limit) return nullptr;
   ++input.opens;
+  openings_.emplace_back(path, read_locks_ > 0);
   const Stamp& first = first_.emplace(path, input.stamp).first->second;
   return std::make_unique<Source>(input, first, read_sizes_, read_limit_);
 }
 
-bool MemoryFileSystem::Exists(const std::string& path) {
-  return inputs_.count(path) != 0 || tables_.count(path) != 0;
+FileProblem MemoryFileSystem::Lookup(const std::string& path) {
+  auto problem = lookup_problems_.find(path);
+  if (problem != lookup_problems_.end()) return problem->second;
+  return inputs_.count(path) != 0 || tables_.count(path) != 0
+             ? FileProblem::kNone
+             : FileProblem::kNotFound;
 }
 
 std::unique_ptr<ByteSink> MemoryFileSystem::CreateOutput(
@@ -151,9 +203,34 @@ std::unique_ptr<ByteSink> MemoryFileSystem::CreateOutput(
 
 std::unique_ptr<ByteSink> MemoryFileSystem::CreateTable(
     const std::string& name) {
-  if (no_create_.count(name) != 0) return nullptr;
+  if (no_create_.count(name) != 0 || held_.count(name) != 0) return nullptr;
+  const std::string file = Resolve(name);
+  if (inputs_.count(file) != 0) return nullptr;
+  for (const std::string& other : table_names_) {
+    if (other != name && Resolve(other) == file) return nullptr;
+  }
   tables_[name].clear();
   return std::make_unique<Sink>(this, name, false);
+}
+
+bool MemoryFileSystem::CutTable(const std::string& name, uint64_t size) {
+  auto table = tables_.find(name);
+  if (table == tables_.end()) return false;
+  if (size < table->second.size()) {
+    table->second.resize(static_cast<size_t>(size));
+  }
+  return true;
+}
+
+std::unique_ptr<HeldLock> MemoryFileSystem::LockForReading(
+    const std::vector<std::string>& /*paths*/, FileProblem* problem) {
+  if (problem != nullptr) *problem = lock_problem_;
+  if (lock_problem_ != FileProblem::kNone) return nullptr;
+  return std::make_unique<ReadLock>(this);
+}
+
+bool MemoryFileSystem::IsStandardOutput(const std::string& path) {
+  return !stdout_.empty() && Resolve(stdout_) == Resolve(path);
 }
 
 }  // namespace brixnel

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -28,14 +29,42 @@ class MemoryFileSystem : public FileSystem {
   void FailOpenAfter(const std::string& path, int opens);
   // How an input may change while a run has it.
   enum class Change {
-    kRenamedOver,  // another file now has its name (an editor's save)
-    kRewritten,    // the same file with new bytes (grown, cut or edited)
+    kRenamedOver,      // another file now has its name (an editor's save)
+    kRewritten,        // the same file with new bytes (grown, cut or edited)
+    kRewrittenUnseen,  // new bytes of the same size, with the old stamp put
+                       // back (touch -r, a write through a memory map)
   };
   // Just before the `open`-th opening of `path` (counted from 1), gives it
   // the content `bytes` in the way `change` says.
   void ChangeInputAt(const std::string& path, int open, Change change,
                      std::string bytes);
-  // Makes reads of inputs fail once `bytes` bytes have been delivered.
+  // During the `open`-th opening of `path`, once `after` bytes have been
+  // read, replaces its content by `bytes` of the same size, keeping its
+  // stamp: the change only its bytes can show.
+  void RewriteInputDuringRead(const std::string& path, int open, size_t after,
+                              std::string bytes);
+  // Makes `name` another name (a link) of the file `target`, an input or a
+  // table: tables and inputs of either name are then one file.
+  void Link(const std::string& name, const std::string& target) {
+    links_[name] = target;
+  }
+  // Makes the table `name` one that another run is writing.
+  void HoldByAnotherRun(const std::string& name) { held_.insert(name); }
+  // Makes standard output the file `path` (through its links).
+  void SetStandardOutput(const std::string& path) { stdout_ = path; }
+  // Makes LockForReading() fail with `problem`.
+  void FailLockForReading(FileProblem problem) { lock_problem_ = problem; }
+  // Each opening of an input so far: its path, and whether a lock for
+  // reading was held then.
+  const std::vector<std::pair<std::string, bool>>& openings() const {
+    return openings_;
+  }
+  // Makes every lookup and opening of `path` fail with `problem`, as a loop
+  // of links or a directory that may not be entered does.
+  void FailLookup(const std::string& path, FileProblem problem) {
+    lookup_problems_[path] = problem;
+  }
+  // Makes reads of inputs fail (kIo) once `bytes` bytes have been delivered.
   void FailReadAfter(size_t bytes) { read_limit_ = bytes; }
   // Makes the creation of the table `name` fail.
   void FailCreate(const std::string& name) { no_create_.insert(name); }
@@ -51,15 +80,27 @@ class MemoryFileSystem : public FileSystem {
   // Returns true if every table created has been closed again.
   bool AllClosed() const { return open_sinks_ == 0; }
 
-  std::unique_ptr<ByteSource> OpenInput(const std::string& path) override;
-  bool Exists(const std::string& path) override;
+  using FileSystem::OpenInput;
+  std::unique_ptr<ByteSource> OpenInput(const std::string& path,
+                                        FileProblem* problem) override;
+  // Inputs and tables exist; a path given to FailLookup() has its problem.
+  FileProblem Lookup(const std::string& path) override;
+  void SetTableNames(const std::vector<std::string>& names) override {
+    table_names_ = names;
+  }
+  // A table that is linked to an input or to another table name is refused.
   std::unique_ptr<ByteSink> CreateTable(const std::string& name) override;
+  bool CutTable(const std::string& name, uint64_t size) override;
   // Outputs appear among the tables once their sink is closed.
   std::unique_ptr<ByteSink> CreateOutput(const std::string& path) override;
+  std::unique_ptr<HeldLock> LockForReading(
+      const std::vector<std::string>& paths, FileProblem* problem) override;
+  bool IsStandardOutput(const std::string& path) override;
 
  private:
   class Source;
   class Sink;
+  class ReadLock;
   // A file's identity and the version of its content, as a disk file's
   // number and modification time; reads compare them with the first open's.
   struct Stamp {
@@ -73,7 +114,13 @@ class MemoryFileSystem : public FileSystem {
     Change change;
     std::string bytes;
   };
+  struct Rewrite {
+    int open = 0;  // 0: none
+    size_t after = 0;
+    std::string bytes;
+  };
   struct Input {
+    Rewrite rewrite;
     std::string bytes;
     Stamp stamp;
     int opens = 0;
@@ -87,6 +134,20 @@ class MemoryFileSystem : public FileSystem {
       first_;  // each input as its first opening found it
   std::vector<size_t> read_sizes_;
   size_t read_limit_ = static_cast<size_t>(-1);
+  // Returns the name of the file `name` names, links followed.
+  std::string Resolve(const std::string& name) const {
+    auto link = links_.find(name);
+    return link == links_.end() ? name : link->second;
+  }
+
+  std::map<std::string, FileProblem> lookup_problems_;
+  std::map<std::string, std::string> links_;
+  std::set<std::string> held_;
+  std::vector<std::string> table_names_;
+  std::string stdout_;
+  FileProblem lock_problem_ = FileProblem::kNone;
+  int read_locks_ = 0;  // held now
+  std::vector<std::pair<std::string, bool>> openings_;
   std::set<std::string> no_create_;
   std::set<std::string> bad_close_;
   std::map<std::string, size_t> write_limits_;

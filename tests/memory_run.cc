@@ -24,15 +24,34 @@ MemoryRun ConvertInMemory(const std::string& input,
   return run;
 }
 
+namespace {
+
+// Collects warnings in a list.
+class WarningList : public WarningSink {
+ public:
+  explicit WarningList(std::vector<std::string>* list) : list_(list) {}
+  void Warn(const std::string& warning) override { list_->push_back(warning); }
+
+ private:
+  std::vector<std::string>* list_;
+};
+
+}  // namespace
+
 MemoryDump DumpInMemory(const ReferenceOutcome& tables,
-                        std::vector<size_t> read_sizes, const char* line_end) {
+                        std::vector<size_t> read_sizes, const char* line_end,
+                        DumpMode mode) {
   MemoryFileSystem fs;
   if (tables.has_switches) fs.SetInput("switches.lmp", tables.switches);
   if (tables.has_animated) fs.SetInput("animated.lmp", tables.animated);
   fs.SetReadSizes(std::move(read_sizes));
   StringSink out;
   MemoryDump dump;
-  dump.message = MessageOf(RunDump(DumpRequest(), &fs, &out, line_end));
+  DumpRequest request;
+  request.mode = mode;
+  WarningList warnings(&dump.warnings);
+  dump.message = MessageOf(
+      RunDump(request, &fs, &out, line_end, &warnings, &dump.changes));
   dump.text = out.text;
   return dump;
 }

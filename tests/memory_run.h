@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dump/dump.h"
 #include "platform/file_system.h"
 #include "reference_model.h"
 
@@ -39,16 +40,19 @@ class StringSink : public ByteSink {
 
 // What dumping tables in memory gave.
 struct MemoryDump {
-  std::string message;  // "" on success
-  std::string text;     // the definition file written
+  std::string message;                // "" on success
+  std::string text;                   // the definition file written
+  std::vector<std::string> warnings;  // as given to the WarningSink
+  uint64_t changes = 0;               // as RunDump counted them
 };
 
 // Dumps the tables `tables` has (has_switches, has_animated) as brixdump
-// does, from the default names, with lines ending in `line_end`, the source
-// handing out reads of `read_sizes` in turn (none: whole).
+// does in `mode`, from the default names, with lines ending in `line_end`,
+// the source handing out reads of `read_sizes` in turn (none: whole).
 MemoryDump DumpInMemory(const ReferenceOutcome& tables,
                         std::vector<size_t> read_sizes = {},
-                        const char* line_end = "\n");
+                        const char* line_end = "\n",
+                        DumpMode mode = DumpMode::kStrict);
 
 }  // namespace brixnel
 

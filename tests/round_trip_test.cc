@@ -1,6 +1,7 @@
 // The round trip text -> tables -> text -> tables: brixdump's text converts
 // back into the very tables it was made from, and dumping those again gives
-// the same text.
+// the same text. Tables from elsewhere, dumped with --lenient, convert back
+// into exactly the salvaged tables.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -8,6 +9,7 @@
 
 #include "definition_generator.h"
 #include "memory_run.h"
+#include "salvage_model.h"
 #include "test_util.h"
 
 namespace brixnel {
@@ -100,6 +102,125 @@ TEST(RoundTripTest, RandomWellFormedTablesComeBackExactly) {
   for (int round = 0; round < 3000 && !::testing::Test::HasFailure(); ++round) {
     ExpectRoundTrip(maker.Tables(), round % 2 ? "\n" : "\r\n");
   }
+}
+
+}  // namespace
+}  // namespace brixnel
+
+namespace brixnel {
+namespace {
+
+// Tables as other converters and damaged files have them: names padded with
+// spaces or with left-overs after the zero byte, records no data line can
+// express, terminators that are longer, shorter or missing, padding and old
+// tables behind them, trailing partial records.
+class ForeignTableMaker {
+ public:
+  explicit ForeignTableMaker(unsigned seed) : rng_(seed), maker_(seed + 1) {}
+
+  // Returns a record of `size` bytes whose names stand at `first_at`.
+  std::string Record(size_t size, size_t first_at) {
+    std::string record(size, '\0');
+    for (size_t i = 0; i < size; ++i) {
+      record[i] = static_cast<char>(rng_() % 4 == 0 ? rng_() : rng_() % 2);
+    }
+    for (size_t name = 0; name < 2; ++name) {
+      std::string field = maker_.Name();
+      switch (rng_() % 6) {
+        case 0:  // padded with spaces
+          for (char& c : field) {
+            if (c == '\0') c = ' ';
+          }
+          break;
+        case 1:  // left-overs after the zero byte
+          field[8] = static_cast<char>('A' + rng_() % 26);
+          break;
+        case 2:  // a byte no data line can carry, or nothing
+          field[rng_() % 9] = "\n\x1A \t,\0"[rng_() % 6];
+          break;
+        default:
+          break;
+      }
+      record.replace(first_at + 9 * name, 9, field);
+    }
+    return record;
+  }
+
+  // Returns a table of `record_size`-byte records ended in one of the ways
+  // found in the wild.
+  std::string Table(size_t record_size, size_t first_at,
+                    const std::string& terminator) {
+    std::string table;
+    for (int i = static_cast<int>(rng_() % 12); i > 0; --i) {
+      std::string record = Record(record_size, first_at);
+      if (first_at == 1 && record[0] == '\xFF') record[0] = 0;
+      table += record;
+    }
+    switch (rng_() % 6) {
+      case 0:  // no terminator
+        break;
+      case 1:  // a trailing partial record
+        table += Record(record_size, first_at)
+                     .substr(0, 1 + rng_() % (record_size - 1));
+        if (first_at == 1) table[table.size() - table.size() % record_size] = 0;
+        break;
+      case 2:  // padding or an old table behind the terminator
+        table += terminator + std::string(rng_() % 64, '\0') +
+                 Record(record_size, first_at);
+        break;
+      case 3:  // the animated terminator cut short, or as a whole record
+        table += first_at == 1 ? terminator.substr(0, 1 + rng_() % 4) +
+                                     std::string(rng_() % 20, '\0')
+                               : terminator;
+        break;
+      default:
+        table += terminator;
+        break;
+    }
+    return table;
+  }
+
+  ReferenceOutcome Tables() {
+    ReferenceOutcome t;
+    t.has_switches = rng_() % 4 != 0;
+    t.has_animated = !t.has_switches || rng_() % 4 != 0;
+    if (t.has_switches) t.switches = Table(20, 0, std::string(20, '\0'));
+    if (t.has_animated) t.animated = Table(23, 1, "\xFF\xFF\xFF\xFF");
+    return t;
+  }
+
+ private:
+  std::mt19937 rng_;
+  TableMaker maker_;
+};
+
+TEST(RoundTripTest, LenientTextsOfForeignTablesConvertIntoTheSalvagedTables) {
+  ForeignTableMaker maker(1224);
+  int changed = 0, left_out = 0;
+  for (int round = 0; round < 3000 && !::testing::Test::HasFailure(); ++round) {
+    const ReferenceOutcome tables = maker.Tables();
+    const SalvageOutcome salvage = ReferenceSalvage(tables);
+    const char* line_end = round % 2 ? "\n" : "\r\n";
+    MemoryDump dump = DumpInMemory(tables, {}, line_end, DumpMode::kLenient);
+    ASSERT_EQ("", dump.message);
+    EXPECT_EQ(salvage.changes, dump.changes);
+    MemoryRun back = ConvertInMemory(dump.text, {});
+    ASSERT_EQ("", back.outcome.message) << dump.text;
+    EXPECT_EQ(ToHex(salvage.tables.switches), ToHex(back.outcome.switches))
+        << dump.text;
+    EXPECT_EQ(ToHex(salvage.tables.animated), ToHex(back.outcome.animated))
+        << dump.text;
+    EXPECT_EQ(tables.has_switches, back.outcome.has_switches);
+    EXPECT_EQ(tables.has_animated, back.outcome.has_animated);
+    // The salvaged tables are exact: they dump and convert back unchanged.
+    ExpectRoundTrip(back.outcome, line_end);
+    changed += dump.changes > 0;
+    left_out += !salvage.left_out.empty();
+  }
+  // Most pairs must need salvaging, and many lose records, for this to mean
+  // much.
+  EXPECT_GT(changed, 2000);
+  EXPECT_GT(left_out, 1000);
 }
 
 }  // namespace

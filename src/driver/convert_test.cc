@@ -172,6 +172,38 @@ TEST(ConvertTest, ReportsTablesThatCannotBeWritten) {
   }
 }
 
+TEST(ConvertTest, RefusesTablesThatAreAnotherFileOfTheRun) {
+  // (link name, its target, input, the table refused); the refused table is
+  // never created, also when the run writes only one table.
+  const struct {
+    const char* link;
+    const char* target;
+    std::string input;
+    const char* refused;
+  } cases[] = {
+      {kAnimated, kSwitches, "[SWITCHES]\n1 A B\n[FLATS]\n8 A B\n", kSwitches},
+      {kSwitches, kAnimated, "[SWITCHES]\n1 A B\n[FLATS]\n8 A B\n", kSwitches},
+      {kAnimated, kSwitches, "[SWITCHES]\n1 A B\n", kSwitches},
+      {kAnimated, kSwitches, "[FLATS]\n8 A B\n", kAnimated},
+      {kSwitches, kPath, "[SWITCHES]\n1 A B\n", kSwitches},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.link) + " -> " + c.target + ", " + c.input);
+    MemoryFileSystem fs;
+    fs.Link(c.link, c.target);
+    EXPECT_EQ(std::string("Cannot open ") + c.refused + " for writing\n",
+              ConvertIn(&fs, c.input));
+    EXPECT_FALSE(fs.HasTable(c.refused));
+  }
+  for (const char* table : {kSwitches, kAnimated}) {
+    MemoryFileSystem fs;  // another run writes this table file
+    fs.HoldByAnotherRun(table);
+    EXPECT_EQ(std::string("Cannot open ") + table + " for writing\n",
+              ConvertIn(&fs, "[SWITCHES]\n1 A B\n[FLATS]\n8 A B\n"));
+    EXPECT_FALSE(fs.HasTable(table));
+  }
+}
+
 TEST(ConvertTest, InputFaultsEndTheRunWithTheSwitchesTableAsWritten) {
   using Change = MemoryFileSystem::Change;
   const std::string input = "[SWITCHES]\n1 ABC DEF\n[FLATS]\n8 ABC DEF\n";
@@ -224,6 +256,68 @@ TEST(ConvertTest, InputFaultsEndTheRunWithTheSwitchesTableAsWritten) {
     }
     EXPECT_FALSE(fs.HasTable(kAnimated));
   }
+}
+
+TEST(ConvertTest, RewritesOnlyTheBytesShowFailTheRunWithNoTableComplete) {
+  // Same size and the stamp put back: only the checksum of the two readings
+  // sees these. Both tables are left without their terminators.
+  using Change = MemoryFileSystem::Change;
+  const std::string input =
+      "[SWITCHES]\n1 ABC DEF\n2 GHI JKL\n[FLATS]\n8 ABC DEF\n";
+  const std::string swapped =
+      "[SWITCHES]\n2 GHI JKL\n1 ABC DEF\n[FLATS]\n8 ABC DEF\n";
+  const std::string edited =
+      "[SWITCHES]\n1 ABC DEF\n2 GHI JKL\n[FLATS]\n8 ABC DEX\n";
+  const struct {
+    const char* what;
+    void (*inject)(MemoryFileSystem* fs);
+  } cases[] = {
+      {"two lines swapped between the readings",
+       [](MemoryFileSystem* fs) {
+         fs->ChangeInputAt(
+             kPath, 2, Change::kRewrittenUnseen,
+             "[SWITCHES]\n2 GHI JKL\n1 ABC DEF\n[FLATS]\n8 ABC DEF\n");
+       }},
+      {"a name edited between the readings",
+       [](MemoryFileSystem* fs) {
+         fs->ChangeInputAt(
+             kPath, 2, Change::kRewrittenUnseen,
+             "[SWITCHES]\n1 ABC DEF\n2 GHI JKL\n[FLATS]\n8 ABC DEX\n");
+       }},
+      {"rewritten during the first reading",
+       [](MemoryFileSystem* fs) {
+         fs->RewriteInputDuringRead(
+             kPath, 1, 20,
+             "[SWITCHES]\n2 GHI JKL\n1 ABC DEF\n[FLATS]\n8 ABC DEF\n");
+       }},
+      {"rewritten during the second reading",
+       [](MemoryFileSystem* fs) {
+         fs->RewriteInputDuringRead(
+             kPath, 2, 30,
+             "[SWITCHES]\n1 ABC DEF\n2 GHI JKL\n[FLATS]\n8 ABC DEX\n");
+       }},
+  };
+  ASSERT_EQ(input.size(), swapped.size());
+  ASSERT_EQ(input.size(), edited.size());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (std::vector<size_t> sizes : {std::vector<size_t>{}, {1}, {7, 3}}) {
+      MemoryFileSystem fs;
+      fs.SetReadSizes(sizes);
+      c.inject(&fs);
+      EXPECT_EQ("Error reading defs.DAT\n", ConvertIn(&fs, input));
+      const std::string switches = fs.Table(kSwitches);
+      const std::string animated = fs.Table(kAnimated);
+      EXPECT_EQ(40u, switches.size());  // two records, no terminator
+      EXPECT_EQ(kFlatAbcDef.substr(0, 4), animated.substr(0, 4));
+      EXPECT_EQ(23u, animated.size());  // one record, no terminator
+    }
+  }
+  // The same bytes written back unseen are no change: the run succeeds.
+  MemoryFileSystem fs;
+  fs.ChangeInputAt(kPath, 2, Change::kRewrittenUnseen, input);
+  EXPECT_EQ("", ConvertIn(&fs, input));
+  EXPECT_EQ(60u, fs.Table(kSwitches).size());
 }
 
 TEST(ConvertTest, OutcomeDoesNotDependOnHowTheInputArrives) {

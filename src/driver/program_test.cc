@@ -4,6 +4,10 @@
 #include <filesystem>
 #include <string>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "driver/command_line.h"
 #include "program_fixture.h"
 #include "test_util.h"
@@ -207,18 +211,34 @@ TEST_F(ProgramTest, NeverOverwritesItsInput) {
 }
 
 #ifndef _WIN32
-TEST_F(ProgramTest, ReportsTablesWhoseWritesFail) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+TEST_F(ProgramTest, RefusesTablesThatAreNoRegularFiles) {
+  // Devices, a FIFO nobody reads (which would block an ordinary open) and a
+  // directory: refused at once, and nothing is written to them.
   WriteFile(dir() / "defs.DAT", "[SWITCHES]\n1 A B\n[FLATS]\n8 A B\n");
+  const char* const kinds[] = {"/dev/full", "/dev/null", "fifo", "directory"};
   for (const char* table : {"switches.lmp", "animated.lmp"}) {
-    RemoveTables();
-    fs::create_symlink("/dev/full", dir() / table);
-    RunResult run = RunProgram("defs");
-    EXPECT_EQ(1, run.status);
-    EXPECT_EQ(Console(std::string("Error writing ") + table + "\n"), run.out);
-    EXPECT_EQ("", run.err);
+    for (const std::string kind : kinds) {
+      SCOPED_TRACE(std::string(table) + " " + kind);
+      RemoveTables();
+      const fs::path path = dir() / table;
+      if (kind == "fifo") {
+        ASSERT_EQ(0, ::mkfifo(path.c_str(), 0666));
+      } else if (kind == "directory") {
+        fs::create_directory(path);
+      } else {
+        fs::create_symlink(kind, path);
+      }
+      RunResult run = RunProgram("defs");
+      EXPECT_EQ(1, run.status);
+      EXPECT_EQ(Console(std::string("Cannot open ") + table + " for writing\n"),
+                run.out);
+      EXPECT_EQ("", run.err);
+      if (kind == "directory") {
+        EXPECT_TRUE(fs::is_empty(path));
+      }
+      fs::remove_all(path);
+    }
   }
-  EXPECT_EQ(40u, Table("switches.lmp").size());
 }
 
 TEST_F(ProgramTest, ReportsACurrentDirectoryRemovedUnderTheRun) {

@@ -8,27 +8,38 @@ namespace {
 
 // The command line, as the usage text and every usage error give it.
 constexpr char kSynopsis[] =
-    "brixdump [--switches FILE] [--animated FILE] [-o FILE]";
+    "brixdump [--lenient] [--switches FILE] [--animated FILE] [-o FILE]";
 
-// Takes the value of the option `name` from `arg` ("NAME=VALUE") or from the
-// next argument ("NAME VALUE"); returns false if `arg` is not that option.
+// Takes the value of the option `name` from `arg` ("NAME=VALUE", or for a
+// short option also "NAMEVALUE") or from the next argument ("NAME VALUE");
+// returns false if `arg` is not that option. An empty value is a usage
+// error.
 bool TakeValue(const std::string& arg, const std::string& name, int* i,
                int argc, const char* const* argv, std::string* value,
                DumpOptions* options) {
+  std::string taken;
   if (arg == name) {
     if (*i + 1 >= argc) {
       options->action = DumpOptions::Action::kUsageError;
       options->error = "option " + name + " needs a file name";
       return true;
     }
-    *value = argv[++*i];
+    taken = argv[++*i];
+  } else if (arg.compare(0, name.size() + 1, name + "=") == 0) {
+    taken = arg.substr(name.size() + 1);
+  } else if (name.size() == 2 && arg.size() > 2 &&
+             arg.compare(0, 2, name) == 0) {
+    taken = arg.substr(2);  // -oFILE
+  } else {
+    return false;
+  }
+  if (taken.empty()) {
+    options->action = DumpOptions::Action::kUsageError;
+    options->error = "option " + arg + " needs a file name";
     return true;
   }
-  if (arg.compare(0, name.size() + 1, name + "=") == 0) {
-    *value = arg.substr(name.size() + 1);
-    return true;
-  }
-  return false;
+  *value = taken;
+  return true;
 }
 
 // Returns `text` with every LF replaced by `line_end`.
@@ -55,9 +66,11 @@ std::string DumpUsage() {
   return std::string("Usage: ") + kSynopsis +
          "\n"
          "Writes the definition file that brixnel converts into the tables\n"
-         "switches.lmp and animated.lmp (or the FILEs named), on standard "
-         "output\n"
-         "or into the -o FILE.\n";
+         "switches.lmp and animated.lmp (or the one or two FILEs named), on\n"
+         "standard output or into the -o FILE (-o - is standard output).\n"
+         "--lenient writes what a definition file can express of tables that\n"
+         "it cannot express exactly, with a warning for every change.\n"
+         "Status: 0 written (exactly), 2 written with changes, 1 error.\n";
 }
 
 std::string DumpVersionLine() {
@@ -67,28 +80,32 @@ std::string DumpVersionLine() {
 DumpOptions ParseDumpArguments(int argc, const char* const* argv) {
   DumpOptions options;
   DumpRequest& request = options.request;
+  bool options_ended = false;  // after "--"
   for (int i = 1; i < argc && options.action == DumpOptions::Action::kDump;
        ++i) {
     const std::string arg = argv[i];
-    if (arg == "--help") {
+    std::string output;
+    if (options_ended) {
+      options.action = DumpOptions::Action::kUsageError;
+      options.error = "unexpected argument " + arg;
+    } else if (arg == "--") {
+      options_ended = true;
+    } else if (arg == "--help" || arg == "-h") {
       options.action = DumpOptions::Action::kHelp;
     } else if (arg == "--version") {
       options.action = DumpOptions::Action::kVersion;
+    } else if (arg == "--lenient") {
+      request.mode = DumpMode::kLenient;
     } else if (TakeValue(arg, "--switches", &i, argc, argv, &request.switches,
                          &options)) {
       request.switches_named = true;
     } else if (TakeValue(arg, "--animated", &i, argc, argv, &request.animated,
                          &options)) {
       request.animated_named = true;
-    } else if (TakeValue(arg, "-o", &i, argc, argv, &request.output,
-                         &options) ||
-               TakeValue(arg, "--output", &i, argc, argv, &request.output,
-                         &options)) {
-      if (options.action == DumpOptions::Action::kDump &&
-          request.output.empty()) {
-        options.action = DumpOptions::Action::kUsageError;
-        options.error = "option " + arg + " needs a file name";
-      }
+    } else if (TakeValue(arg, "-o", &i, argc, argv, &output, &options) ||
+               TakeValue(arg, "--output", &i, argc, argv, &output, &options)) {
+      // "-" is standard output, as it is for most programs.
+      request.output = output == "-" ? "" : output;
     } else {
       options.action = DumpOptions::Action::kUsageError;
       options.error = (!arg.empty() && arg[0] == '-' ? "unknown option "
@@ -100,7 +117,8 @@ DumpOptions ParseDumpArguments(int argc, const char* const* argv) {
 }
 
 DumpOutcome RunDumpProgram(int argc, const char* const* argv, FileSystem* fs,
-                           ByteSink* standard_output, const char* line_end) {
+                           ByteSink* standard_output, const char* line_end,
+                           WarningSink* warnings) {
   DumpOptions options = ParseDumpArguments(argc, argv);
   switch (options.action) {
     case DumpOptions::Action::kHelp:
@@ -121,7 +139,9 @@ DumpOutcome RunDumpProgram(int argc, const char* const* argv, FileSystem* fs,
     case DumpOptions::Action::kDump:
       break;
   }
-  Status status = RunDump(options.request, fs, standard_output, line_end);
+  uint64_t changes = 0;
+  Status status = RunDump(options.request, fs, standard_output, line_end,
+                          warnings, &changes);
   if (status.ok() && !standard_output->Close()) {
     return Failure("error writing standard output");
   }
@@ -130,7 +150,9 @@ DumpOutcome RunDumpProgram(int argc, const char* const* argv, FileSystem* fs,
     message.pop_back();  // its line end; Failure() adds one
     return Failure(message);
   }
-  return {0, ""};
+  // Lenient: 2 says that the text was written, but does not convert back
+  // into the same bytes.
+  return {changes == 0 ? 0 : 2, ""};
 }
 
 }  // namespace brixnel

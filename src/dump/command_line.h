@@ -23,23 +23,27 @@ struct DumpOptions {
 };
 
 // Parses brixdump's arguments (argv[0] is the program's name). Options take
-// their value as the next argument or after "=": --switches FILE,
-// --animated FILE, -o FILE (--output FILE); --help and --version stand
-// alone. A later option overrides an earlier one.
+// their value as the next argument or after "=" (-o also right after it):
+// --switches FILE, --animated FILE, -o FILE (--output FILE), where -o - is
+// standard output; --lenient, --help (-h) and --version stand alone. No
+// abbreviations; "--" ends the options, and nothing may follow it. A later
+// option overrides an earlier one.
 DumpOptions ParseDumpArguments(int argc, const char* const* argv);
 
-// What a run of brixdump leaves for the console besides the text it wrote:
-// its status and its message for standard error ("" for none).
+// What a run of brixdump leaves for the console besides the text and the
+// warnings it wrote: its status and its message for standard error ("" for
+// none).
 struct DumpOutcome {
-  int status = 0;
+  int status = 0;  // 0 written exactly, 2 written with changes, 1 error
   std::string error_output;
 };
 
 // Runs brixdump for the command line `argv` against `fs`, writing the text
 // (or the usage or version) to `standard_output` (not owned) with lines
-// ending in `line_end`.
+// ending in `line_end`, and lenient warnings to `warnings` (not owned).
 DumpOutcome RunDumpProgram(int argc, const char* const* argv, FileSystem* fs,
-                           ByteSink* standard_output, const char* line_end);
+                           ByteSink* standard_output, const char* line_end,
+                           WarningSink* warnings);
 
 }  // namespace brixnel
 

@@ -44,6 +44,51 @@ TEST(DumpCommandLineTest, ParsesItsArguments) {
        "",
        "",
        "option -o= needs a file name"},
+      {{"-oc"}, Action::kDump, "switches.lmp", "animated.lmp", "c", ""},
+      {{"-o=c"}, Action::kDump, "switches.lmp", "animated.lmp", "c", ""},
+      {{"-o", "=c"}, Action::kDump, "switches.lmp", "animated.lmp", "=c", ""},
+      {{"-o", "c", "-o", "-"},
+       Action::kDump,
+       "switches.lmp",
+       "animated.lmp",
+       "",
+       ""},
+      {{"--output=-"}, Action::kDump, "switches.lmp", "animated.lmp", "", ""},
+      {{"--animated", "-o"}, Action::kDump, "switches.lmp", "-o", "", ""},
+      {{
+           "--",
+       },
+       Action::kDump,
+       "switches.lmp",
+       "animated.lmp",
+       "",
+       ""},
+      {{"--", "--help"},
+       Action::kUsageError,
+       "",
+       "",
+       "",
+       "unexpected argument --help"},
+      {{"-h"}, Action::kHelp, "", "", "", ""},
+      {{"--out", "c"}, Action::kUsageError, "", "", "", "unknown option --out"},
+      {{"--lenient=1"},
+       Action::kUsageError,
+       "",
+       "",
+       "",
+       "unknown option --lenient=1"},
+      {{"--switches="},
+       Action::kUsageError,
+       "",
+       "",
+       "",
+       "option --switches= needs a file name"},
+      {{"-o", ""},
+       Action::kUsageError,
+       "",
+       "",
+       "",
+       "option -o needs a file name"},
   };
   for (const auto& c : cases) {
     std::vector<const char*> argv = {"brixdump"};
@@ -59,6 +104,11 @@ TEST(DumpCommandLineTest, ParsesItsArguments) {
     }
   }
   EXPECT_EQ("brixdump " BRIXNEL_VERSION_TEXT "\n", DumpVersionLine());
+  // Strict unless --lenient is given.
+  const char* strict[] = {"brixdump", "-o", "c"};
+  EXPECT_EQ(DumpMode::kStrict, ParseDumpArguments(3, strict).request.mode);
+  const char* lenient[] = {"brixdump", "--lenient", "-o", "c"};
+  EXPECT_EQ(DumpMode::kLenient, ParseDumpArguments(4, lenient).request.mode);
 }
 
 }  // namespace

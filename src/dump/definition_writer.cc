@@ -10,9 +10,21 @@ namespace {
 
 constexpr char kColumnGap[] = "  ";
 constexpr size_t kColumnGapSize = sizeof kColumnGap - 1;
-// After a second name that ends in CR: a CR right before the line end would
-// make a CR LF pair and vanish.
-constexpr char kCrRemark[] = " ; the second name ends in CR";
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// The trailing remark of a name holding bytes an editor may not keep:
+// " ; bytes an editor may change: first name 1=0D 4=E9, second name 9=0D".
+constexpr char kBytesRemark[] = " ; bytes an editor may change:";
+constexpr char kFirstLabel[] = " first name";
+constexpr char kSecondLabel[] = " second name";
+// The longest data line: 10 digits, two gaps, two names, and the remark
+// with all 18 name bytes in it (" P=XX" each).
+constexpr size_t kLongestDataLine =
+    10 + 2 * kColumnGapSize + 2 * kNameFieldSize + sizeof kBytesRemark - 1 +
+    sizeof kFirstLabel - 1 + 1 + sizeof kSecondLabel - 1 +
+    2 * kNameFieldSize * 5;
+static_assert(kLongestDataLine <= kMaxLineSize,
+              "a data line must stay one piece for brixnel");
 
 // Writes the decimal digits of `value` at `out`; returns their count.
 size_t WriteNumber(uint32_t value, char* out) {
@@ -24,6 +36,77 @@ size_t WriteNumber(uint32_t value, char* out) {
   } while (value != 0);
   for (size_t i = 0; i < n; ++i) out[i] = digits[n - 1 - i];
   return n;
+}
+
+// Returns the length of the well-formed UTF-8 sequence at name[i], or 0 if
+// none starts there.
+size_t Utf8Length(std::string_view name, size_t i) {
+  auto at = [&](size_t k) { return static_cast<unsigned char>(name[k]); };
+  const unsigned char c = at(i);
+  size_t length;
+  unsigned char low = 0x80, high = 0xBF;  // the bounds of the second byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    if (c == 0xE0) low = 0xA0;   // no overlong forms
+    if (c == 0xED) high = 0x9F;  // no surrogates
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (i + length > name.size()) return 0;
+  if (at(i + 1) < low || at(i + 1) > high) return 0;
+  for (size_t k = i + 2; k < i + length; ++k) {
+    if (at(k) < 0x80 || at(k) > 0xBF) return 0;
+  }
+  return length;
+}
+
+// Returns true if an editor may show or keep every byte of `name` as it is.
+bool IsPlainText(std::string_view name) {
+  for (char c : name) {
+    auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b >= 0x7F) return false;
+  }
+  return true;
+}
+
+// Stores in positions[] the positions (from 0) of the bytes of `name` that
+// an editor may not keep; returns their count.
+size_t FindEditorBytes(std::string_view name, size_t positions[]) {
+  size_t count = 0;
+  for (size_t i = 0; i < name.size();) {
+    auto b = static_cast<unsigned char>(name[i]);
+    size_t length = b >= 0x80 ? Utf8Length(name, i) : 1;
+    if (length == 0 || b < 0x20 || b == 0x7F) {
+      positions[count++] = i;
+      length = 1;
+    }
+    i += length;
+  }
+  return count;
+}
+
+// Writes LABEL and " P=XX" for each of the `count` bytes of `name` at
+// `positions` at `out`; returns the bytes written.
+size_t WriteEditorBytes(std::string_view label, std::string_view name,
+                        const size_t positions[], size_t count, char* out) {
+  char* at = out;
+  std::memcpy(at, label.data(), label.size());
+  at += label.size();
+  for (size_t k = 0; k < count; ++k) {
+    auto b = static_cast<unsigned char>(name[positions[k]]);
+    *at++ = ' ';
+    *at++ = static_cast<char>('1' + positions[k]);
+    *at++ = '=';
+    *at++ = kHexDigits[b >> 4];
+    *at++ = kHexDigits[b & 15];
+  }
+  return static_cast<size_t>(at - out);
 }
 
 }  // namespace
@@ -43,7 +126,6 @@ char* DefinitionWriter::Room(size_t size) {
 }
 
 void DefinitionWriter::Append(std::string_view text) {
-  // Remarks may be longer than one Room(); they are written in parts.
   while (!text.empty()) {
     size_t n = text.size() < 256 ? text.size() : 256;
     std::memcpy(Room(n), text.data(), n);
@@ -53,7 +135,7 @@ void DefinitionWriter::Append(std::string_view text) {
 
 void DefinitionWriter::WriteRemark(std::string_view text) {
   Append("; ");
-  Append(text);
+  Append(text.substr(0, kMaxLineSize - 2));
   Append(line_end_);
 }
 
@@ -74,12 +156,26 @@ void DefinitionWriter::WriteHeader(SectionKind section) {
   Append(line_end_);
 }
 
+void DefinitionWriter::WriteColumnRemark(int number_width) {
+  std::string line = "; number";
+  line.resize(static_cast<size_t>(number_width) + kColumnGapSize, ' ');
+  line += "first";
+  line.resize(line.size() - 5 + kNameFieldSize + kColumnGapSize, ' ');
+  line += "second";
+  Append(line);
+  Append(line_end_);
+}
+
 void DefinitionWriter::WriteDataLine(const TableRecord& record,
                                      int number_width) {
-  // Room for the longest line: 10 digits, two gaps, two names, the CR
-  // remark and a line end; used_ is then set to what the line took.
-  char* at =
-      Room(10 + 2 * kColumnGapSize + 2 * kNameFieldSize + sizeof kCrRemark + 2);
+  if (!columns_named_) {
+    columns_named_ = true;
+    WriteColumnRemark(number_width);
+  }
+  // Room for the longest line and a line end; used_ is then set to what
+  // the line took.
+  char* const start = Room(kLongestDataLine + 2);
+  char* at = start;
   size_t digits = WriteNumber(record.number, at);
   at += digits;
   for (size_t i = digits; i < static_cast<size_t>(number_width); ++i) {
@@ -94,9 +190,22 @@ void DefinitionWriter::WriteDataLine(const TableRecord& record,
   at += kColumnGapSize;
   std::memcpy(at, record.second.data(), record.second.size());
   at += record.second.size();
-  if (record.second.back() == '\r') {
-    std::memcpy(at, kCrRemark, sizeof kCrRemark - 1);
-    at += sizeof kCrRemark - 1;
+  if (!IsPlainText(record.first) || !IsPlainText(record.second)) {
+    size_t first[kNameFieldSize], second[kNameFieldSize];
+    const size_t n_first = FindEditorBytes(record.first, first);
+    const size_t n_second = FindEditorBytes(record.second, second);
+    if (n_first + n_second > 0) {
+      std::memcpy(at, kBytesRemark, sizeof kBytesRemark - 1);
+      at += sizeof kBytesRemark - 1;
+      if (n_first > 0) {
+        at += WriteEditorBytes(kFirstLabel, record.first, first, n_first, at);
+      }
+      if (n_second > 0) {
+        if (n_first > 0) *at++ = ',';
+        at +=
+            WriteEditorBytes(kSecondLabel, record.second, second, n_second, at);
+      }
+    }
   }
   std::memcpy(at, line_end_.data(), line_end_.size());
   at += line_end_.size();

@@ -13,17 +13,29 @@
 
 namespace brixnel {
 
+// The longest line brixdump writes, before its line end: brixnel reads a
+// line in pieces of at most 255 bytes with the LF, so a longer line would
+// be read as two.
+constexpr size_t kMaxLineSize = 254;
+
+// The narrowest number column: room for the column remark's "; number".
+constexpr int kMinNumberWidth = 7;
+
 // Writes a definition file that brixnel reads back into the records it was
 // given, in a canonical layout:
 //   ; remark lines
 //   [SWITCHES]
-//   7      LEVERA1    LEVERA2
+//   ; number  first      second
+//   7        LEVERA1    LEVERA2
 // one header per section, one data line per record: the number left-aligned
-// to the width of the table's longest number, then both names, the first
-// padded to the 9 bytes a name can have, two spaces between columns. Names
-// are written byte for byte; a second name that ends in CR gets a trailing
-// remark after it, so that the CR is not read as half of a line end. Lines
-// end in `line_end`. Output goes through a 64 KiB block to the sink.
+// to one width for the whole text, then both names, the first padded to the
+// 9 bytes a name can have, two spaces between columns. Names are written
+// byte for byte; a name holding a byte that an editor may not show or keep
+// (a control byte, CR included, 0x7F, or bytes 0x80-0xFF that are not UTF-8)
+// gets a trailing remark naming those bytes and their positions, which also
+// keeps a CR at the end of the second name from being read as half of a
+// line end. Lines end in `line_end`, and none is longer than kMaxLineSize
+// bytes before it. Output goes through a 64 KiB block to the sink.
 class DefinitionWriter {
  public:
   // Makes a writer to `out` (not owned), called `out_name` in messages,
@@ -31,11 +43,14 @@ class DefinitionWriter {
   DefinitionWriter(ByteSink* out, std::string out_name,
                    std::string_view line_end);
 
-  // Writes "; " and `text` as a line; `text` must hold no line end.
+  // Writes "; " and `text` as a line, cut to kMaxLineSize bytes; `text` must
+  // hold no line end.
   void WriteRemark(std::string_view text);
   // Writes the header of `section` (Switches, Flats or Textures).
   void WriteHeader(SectionKind section);
-  // Writes the data line of `record`, its number padded to `number_width`.
+  // Writes the data line of `record`, its number padded to `number_width`
+  // (at least kMinNumberWidth); before the first, the remark that names the
+  // columns.
   void WriteDataLine(const TableRecord& record, int number_width);
   // Writes out what is buffered; "error writing NAME" if any write failed.
   Status Flush();
@@ -47,6 +62,9 @@ class DefinitionWriter {
   // Hands what is buffered to the sink, noting a failed write in failed_.
   void WriteOut();
   void Append(std::string_view text);
+  // Writes the remark that names the columns of data lines whose number
+  // column is `number_width` wide.
+  void WriteColumnRemark(int number_width);
 
   ByteSink* out_;
   std::string out_name_;
@@ -54,6 +72,7 @@ class DefinitionWriter {
   std::unique_ptr<char[]> buffer_;
   size_t used_ = 0;
   bool failed_ = false;
+  bool columns_named_ = false;  // the column remark has been written
 };
 
 }  // namespace brixnel

@@ -5,31 +5,82 @@
 #include <vector>
 
 #include "brixnel_version.h"
+#include "common/checksum.h"
+#include "common/count_text.h"
 #include "dump/definition_writer.h"
 #include "dump/expressible.h"
+#include "dump/problem_words.h"
 #include "tables/table_reader.h"
 
 namespace brixnel {
 namespace {
 
+// What a strict refusal tells its reader to do.
+constexpr char kRefusalHint[] =
+    "; convert the definition file again if you have it, or use --lenient to "
+    "dump what can be written";
+
 // One table to dump.
 struct Table {
   const TableFormat* format;
   std::string path;
-  int number_digits = 1;
+  uint64_t checksum = 0;  // of the bytes of its checking reading
 };
 
-// Returns `path` fit for a remark line: control bytes, which could end the
-// line or the file, become '?', and a long path is cut, so that the remark
-// stays one piece of less than 255 bytes.
-std::string RemarkSafe(const std::string& path) {
-  std::string text =
-      path.size() > 120 ? "..." + path.substr(path.size() - 117) : path;
+// Returns `bytes` in hex, "FF 00 41".
+std::string HexText(std::string_view bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (char c : bytes) {
+    auto b = static_cast<unsigned char>(c);
+    if (!text.empty()) text += ' ';
+    text += kDigits[b >> 4];
+    text += kDigits[b & 15];
+  }
+  return text;
+}
+
+// Returns `path` fit for a remark line in at most `room` bytes (at least
+// 5): control bytes, which could end the line or the file, become '?', and
+// a longer path keeps its start and its end around "...", cut between UTF-8
+// characters.
+std::string RemarkSafe(const std::string& path, size_t room) {
+  std::string text = path;
   for (char& c : text) {
     auto b = static_cast<unsigned char>(c);
     if (b < 0x20 || b == 0x7F) c = '?';
   }
-  return text;
+  if (text.size() <= room) return text;
+  auto continues = [&](size_t i) {
+    return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+  };
+  size_t head = (room - 3) / 2;
+  size_t tail = text.size() - (room - 3 - head);
+  while (head > 0 && continues(head)) --head;
+  while (tail < text.size() && continues(tail)) ++tail;
+  return text.substr(0, head) + "..." + text.substr(tail);
+}
+
+// Returns the opening remark's first line, naming the tables' paths,
+// shortened so that the line stays one piece.
+std::string OpeningRemark(const std::vector<Table>& tables) {
+  const std::string start = "Definition file made by brixdump " +
+                            std::string(kBrixnelVersion) + " from ";
+  const std::string joint = " and ";
+  // "; " before the remark, "." after it.
+  size_t room = kMaxLineSize - 2 - start.size() - 1;
+  if (tables.size() == 1) {
+    return start + RemarkSafe(tables[0].path, room) + ".";
+  }
+  room -= joint.size();
+  // Each path gets half the room, and what one does not need goes to the
+  // other.
+  const size_t half = room / 2;
+  size_t first = std::min(tables[0].path.size(), half);
+  size_t second = std::min(tables[1].path.size(), room - first);
+  first = std::min(tables[0].path.size(), room - second);
+  return start + RemarkSafe(tables[0].path, first) + joint +
+         RemarkSafe(tables[1].path, second) + ".";
 }
 
 int Digits(uint32_t value) {
@@ -41,95 +92,243 @@ int Digits(uint32_t value) {
   return digits;
 }
 
-// Reads `table` from its start through `reader`.
-Status ReadTable(const Table& table, FileSystem* fs, TableReader* reader) {
-  std::unique_ptr<ByteSource> source = fs->OpenInput(table.path);
+// Reads `table` from its start through `reader`, and stores in *end how
+// it ended and in *checksum the checksum of the bytes read. A table the
+// reader refuses is refused with the hint of what to do instead.
+Status ReadTable(const Table& table, FileSystem* fs, TableReader* reader,
+                 TableEnd* end, uint64_t* checksum) {
+  FileProblem problem = FileProblem::kNone;
+  std::unique_ptr<ByteSource> source = fs->OpenInput(table.path, &problem);
   if (source == nullptr) {
-    return Error::Text("cannot open " + table.path + " for reading");
+    return Error::Text(
+        WithProblem("cannot open " + table.path + " for reading", problem));
   }
   std::vector<char> block(64 * 1024);
+  Checksum sum;
+  Status status;
   for (;;) {
     size_t got = 0;
     if (!source->Read(block.data(), block.size(), &got)) {
-      return Error::Text("error reading " + table.path);
+      return Error::Text(
+          WithProblem("error reading " + table.path, source->problem()));
     }
     if (got == 0) break;
-    Status status = reader->Feed(block.data(), got);
-    if (!status.ok()) return status;
+    sum.Update(block.data(), got);
+    status = reader->Feed(block.data(), got);
+    if (!status.ok()) break;
   }
-  return reader->End();
+  if (status.ok()) status = reader->End(end);
+  if (!status.ok()) return Error::Text(status.error().subject + kRefusalHint);
+  *checksum = sum.Value();
+  return Status::Ok();
 }
 
-// Checks that every record can be written in a definition file, and finds
-// the width of the number column.
-class Checker : public RecordVisitor {
- public:
-  Status OnRecord(const StoredRecord& stored,
-                  const RecordPlace& place) override {
-    TableRecord record;
-    Status status = ExpressRecord(stored, place, &record);
-    if (status.ok())
-      number_digits_ = std::max(number_digits_, Digits(record.number));
-    return status;
+// Returns what the end of a table read in salvage changed ("" for nothing).
+std::string EndChange(const TableFormat& format, const TableEnd& end) {
+  switch (end.how) {
+    case TableEnd::How::kTerminator:
+      return "";
+    case TableEnd::How::kLongTerminator:
+      return CountText(end.extra, "byte", "bytes") +
+             " after the terminator left out";
+    case TableEnd::How::kOtherMark:
+      return "the table ends at " +
+             HexText(format.terminator.substr(0, format.end_mark_size)) +
+             ", not at the terminator " + HexText(format.terminator) + ": " +
+             CountText(end.extra, "byte", "bytes") + " left out";
+    case TableEnd::How::kNoTerminator:
+      return "the table ends without its terminator, which converting the "
+             "text adds";
+    case TableEnd::How::kCutRecord:
+      return "the table ends " + CountText(end.extra, "byte", "bytes") +
+             " into a record, without its terminator: " +
+             CountText(end.extra, "byte", "bytes") +
+             " left out, and converting the text adds the terminator";
   }
-  // The most decimal digits of any number seen (at least 1).
-  int number_digits() const { return number_digits_; }
+  return "";
+}
 
- private:
-  int number_digits_ = 1;
-};
+// Returns what salvaging left out of the name `which` ("first" or
+// "second") as `change` says, as the warnings word it.
+std::vector<std::string> NameChanges(const char* which,
+                                     const NameChange& change) {
+  std::vector<std::string> words;
+  if (change.trailing_spaces > 0) {
+    words.push_back(
+        std::string(which) + " name: " +
+        CountText(change.trailing_spaces, "trailing space", "trailing spaces") +
+        " left out");
+  }
+  if (change.stray_bytes > 0) {
+    words.push_back(std::string(which) +
+                    " name: " + CountText(change.stray_bytes, "byte", "bytes") +
+                    " after its zero byte left out");
+  }
+  return words;
+}
 
-// Writes each record as a data line, with a header where the section
-// changes.
-class LineWriter : public RecordVisitor {
+// Takes the records of one table into the text: checks them and finds the
+// width of their numbers (without a writer), or writes them (with one).
+// Read exactly, a record a definition file cannot express is an error; in
+// salvage it is left out with a remark at its place, and every change is
+// counted, and warned of while writing.
+class TableText : public RecordVisitor {
  public:
-  // Makes a visitor that writes to `writer`, numbers padded to `number_width`.
-  LineWriter(DefinitionWriter* writer, int number_width)
-      : writer_(writer), number_width_(number_width) {}
+  // Makes a visitor of the table `format` reading records as `reading`
+  // says, writing to `writer` (null: check only) with numbers padded to
+  // `number_width`, warning `warnings` (may be null).
+  TableText(const TableFormat& format, Reading reading,
+            DefinitionWriter* writer, int number_width, WarningSink* warnings)
+      : format_(format),
+        reading_(reading),
+        writer_(writer),
+        number_width_(number_width),
+        warnings_(warnings) {}
+
   Status OnRecord(const StoredRecord& stored,
                   const RecordPlace& place) override {
     TableRecord record;
-    Status status = ExpressRecord(stored, place, &record);
-    if (!status.ok()) return status;
-    if (record.section != section_) {
-      section_ = record.section;
-      writer_->WriteHeader(section_);
+    NameChange names[2];
+    Status status = ExpressRecord(stored, reading_, &record, names);
+    if (!status.ok()) {
+      if (reading_ == Reading::kExact) {
+        return place.Problem(status.error().subject);
+      }
+      const std::string& reason = status.error().subject;
+      Change(place, "left out: " + reason);
+      if (writer_ != nullptr) {
+        EnsureHeader();
+        writer_->WriteRemark("record " + std::to_string(place.index + 1) +
+                             " at byte " + std::to_string(place.offset) +
+                             " left out: " + reason + ": " +
+                             HexText(stored.bytes));
+      }
+      return Status::Ok();
     }
-    writer_->WriteDataLine(record, number_width_);
+    if (!names[0].none() || !names[1].none()) {
+      for (const std::string& what : NameChanges("first", names[0])) {
+        Change(place, what);
+      }
+      for (const std::string& what : NameChanges("second", names[1])) {
+        Change(place, what);
+      }
+    }
+    number_digits_ = std::max(number_digits_, Digits(record.number));
+    if (writer_ != nullptr) {
+      StartSection(record.section);
+      writer_->WriteDataLine(record, number_width_);
+    }
     return Status::Ok();
   }
-  // The section of the last header written (None before the first).
-  SectionKind section() const { return section_; }
+
+  // Takes the end of the table: counts (and when writing, warns of and
+  // remarks) what it changed, and makes sure that the table has its header,
+  // so that converting the text makes the table again, if empty.
+  void Finish(const TableEnd& end) {
+    const std::string what = EndChange(format_, end);
+    if (!what.empty()) {
+      Change(end.place, what);
+      if (writer_ != nullptr) {
+        EnsureHeader();
+        writer_->WriteRemark("record " + std::to_string(end.place.index + 1) +
+                             " at byte " + std::to_string(end.place.offset) +
+                             ": " + what);
+      }
+    }
+    if (writer_ != nullptr) EnsureHeader();
+  }
+
+  // The most decimal digits of any number kept (at least 1).
+  int number_digits() const { return number_digits_; }
+  // The changes counted so far.
+  uint64_t changes() const { return changes_; }
 
  private:
+  // Counts the change `what` at `place`, and warns of it when writing.
+  void Change(const RecordPlace& place, const std::string& what) {
+    ++changes_;
+    if (writer_ != nullptr && warnings_ != nullptr) {
+      warnings_->Warn(place.Text() + ": warning: " + what);
+    }
+  }
+  // Writes the header of `section` unless it is the current one.
+  void StartSection(SectionKind section) {
+    if (section == section_) return;
+    section_ = section;
+    writer_->WriteHeader(section_);
+  }
+  // Writes the table's first header unless a header has been written.
+  void EnsureHeader() {
+    if (section_ == SectionKind::None) StartSection(format_.first_section);
+  }
+
+  const TableFormat& format_;
+  Reading reading_;
   DefinitionWriter* writer_;
   int number_width_;
+  WarningSink* warnings_;
   SectionKind section_ = SectionKind::None;
+  int number_digits_ = 1;
+  uint64_t changes_ = 0;
 };
 
 }  // namespace
 
 Status RunDump(const DumpRequest& request, FileSystem* fs,
-               ByteSink* standard_output, const char* line_end) {
+               ByteSink* standard_output, const char* line_end,
+               WarningSink* warnings, uint64_t* changes) {
   std::vector<Table> tables;
-  if (request.switches_named || fs->Exists(request.switches)) {
+  const bool named = request.switches_named || request.animated_named;
+  // A default table that cannot be looked up, other than by not existing,
+  // is an error when it is opened.
+  if (named ? request.switches_named
+            : fs->Lookup(request.switches) != FileProblem::kNotFound) {
     tables.push_back({&kSwitchesTable, request.switches});
   }
-  if (request.animated_named || fs->Exists(request.animated)) {
+  if (named ? request.animated_named
+            : fs->Lookup(request.animated) != FileProblem::kNotFound) {
     tables.push_back({&kAnimatedTable, request.animated});
   }
   if (tables.empty()) {
     return Error::Text("no " + request.switches + " and no " +
                        request.animated + " here: nothing to dump");
   }
+  const bool lenient = request.mode == DumpMode::kLenient;
+  const Reading reading = lenient ? Reading::kSalvage : Reading::kExact;
+  const Framing framing = lenient ? Framing::kSalvage : Framing::kExact;
 
-  // First reading: every table checked to its end, nothing written.
-  for (Table& table : tables) {
-    Checker checker;
-    TableReader reader(*table.format, table.path, &checker);
-    Status status = ReadTable(table, fs, &reader);
-    if (!status.ok()) return status;
-    table.number_digits = checker.number_digits();
+  // First reading: every table checked to its end, nothing written, while
+  // no run writes tables in their directories, so that they are one run's
+  // pair. The lock is released before the text is written: a slow reader of
+  // the text holds up no run. It finds one width of the number column for
+  // the whole text, so that the names of all sections line up.
+  int number_width = kMinNumberWidth;
+  uint64_t changed = 0;
+  {
+    std::vector<std::string> paths;
+    for (const Table& table : tables) paths.push_back(table.path);
+    std::unique_ptr<HeldLock> lock = fs->LockForReading(paths, nullptr);
+    if (lock == nullptr) {
+      return Error::Text("cannot lock the directory of " + paths.front() +
+                         " for reading");
+    }
+    for (Table& table : tables) {
+      TableText checker(*table.format, reading, nullptr, 0, nullptr);
+      TableReader reader(*table.format, table.path, &checker, framing);
+      TableEnd end;
+      Status status = ReadTable(table, fs, &reader, &end, &table.checksum);
+      if (!status.ok()) return status;
+      checker.Finish(end);
+      number_width = std::max(number_width, checker.number_digits());
+      changed += checker.changes();
+    }
+  }
+  // Never text into a table being dumped (`brixdump >> animated.lmp`).
+  for (const Table& table : tables) {
+    if (request.output.empty() && fs->IsStandardOutput(table.path)) {
+      return Error::Text("standard output is " + table.path +
+                         ", a table being dumped");
+    }
   }
 
   // The output file, if one is named, is made only now, and becomes the
@@ -146,31 +345,34 @@ Status RunDump(const DumpRequest& request, FileSystem* fs,
   const std::string out_name =
       request.output.empty() ? "standard output" : request.output;
 
-  // Second reading: the text. The file system fails a read of a table that
-  // changed since the first reading, and the reader catches the rest.
+  // Second reading: the text. The file system fails a read of a table whose
+  // stamp changed since the first reading, the checksum catches any other
+  // change of its bytes, and the reader catches the rest.
   DefinitionWriter writer(out, out_name, line_end);
-  std::string from;
+  writer.WriteRemark(OpeningRemark(tables));
+  writer.WriteRemark(changed == 0
+                         ? "brixnel converts it back into the same tables."
+                         : "Written with --lenient, which left out or changed "
+                           "what a definition file cannot express: converting "
+                           "it back does not give the same bytes.");
   for (const Table& table : tables) {
-    from += (from.empty() ? "" : " and ") + RemarkSafe(table.path);
-  }
-  writer.WriteRemark("Definition file made by brixdump " +
-                     std::string(kBrixnelVersion) + " from " + from + ".");
-  writer.WriteRemark("brixnel converts it back into the same tables.");
-  for (const Table& table : tables) {
-    LineWriter lines(&writer, table.number_digits);
-    TableReader reader(*table.format, table.path, &lines);
-    Status status = ReadTable(table, fs, &reader);
-    if (!status.ok()) return status;
-    // A table of only its terminator still gets its header, so that
-    // brixnel makes it again.
-    if (lines.section() == SectionKind::None) {
-      writer.WriteHeader(table.format->first_section);
+    TableText lines(*table.format, reading, &writer, number_width, warnings);
+    TableReader reader(*table.format, table.path, &lines, framing);
+    TableEnd end;
+    uint64_t checksum = 0;
+    Status status = ReadTable(table, fs, &reader, &end, &checksum);
+    if (status.ok() && checksum != table.checksum) {
+      status = Error::Text(
+          WithProblem("error reading " + table.path, FileProblem::kChanged));
     }
+    if (!status.ok()) return status;
+    lines.Finish(end);
   }
   Status written = writer.Flush();
   if (written.ok() && file != nullptr && !file->Close()) {
     written = Error::Text("error writing " + out_name);
   }
+  if (changes != nullptr) *changes = changed;
   return written;
 }
 

@@ -1,6 +1,7 @@
 #ifndef BRIXNEL_DUMP_DUMP_H_
 #define BRIXNEL_DUMP_DUMP_H_
 
+#include <cstdint>
 #include <string>
 
 #include "common/error.h"
@@ -9,25 +10,47 @@
 
 namespace brixnel {
 
-// Which tables to dump, and where the text goes.
+// What brixdump does with a table a definition file cannot express.
+enum class DumpMode {
+  kStrict,   // refuses it: a text is written only if it converts back exactly
+  kLenient,  // writes what can be expressed, and warns of every change
+};
+
+// Which tables to dump, how, and where the text goes.
 struct DumpRequest {
   std::string switches = kSwitchesTable.name;
   bool switches_named = false;  // named by --switches: it must exist
   std::string animated = kAnimatedTable.name;
   bool animated_named = false;
   std::string output;  // "" for standard output
+  DumpMode mode = DumpMode::kStrict;
+};
+
+// Receives the warnings of a lenient dump, in table order, as they are
+// written.
+class WarningSink {
+ public:
+  virtual ~WarningSink() = default;
+  // Takes one warning, "TABLE: record N at byte B: warning: WHAT", without
+  // the program's name and without a line end.
+  virtual void Warn(const std::string& warning) = 0;
 };
 
 // Dumps the tables `request` names from `fs` as a definition file, with
 // lines ending in `line_end`, into `standard_output` (not owned; not
 // closed), or into the output file the request names, made through
-// fs->CreateOutput() and existing only once complete. Every table is read
-// and checked to its end before the first byte is written, then read again
-// for the text, so a table that cannot be expressed leaves no output at
-// all. A default table that does not exist is left out. The error's text
-// does not name the program.
+// fs->CreateOutput() and existing only once complete. Naming either table
+// dumps the named tables alone; naming neither dumps those of the default
+// tables that exist. Every table is read and checked to its end before the
+// first byte is written, then read again for the text, so a table that
+// cannot be read, or in strict mode expressed, leaves no output at all.
+// In lenient mode every change goes to `warnings` (not owned; unused in
+// strict mode) as the text is written, and their count to *changes (may be
+// null): 0 means the text is the strict one. The error's text does not name
+// the program.
 Status RunDump(const DumpRequest& request, FileSystem* fs,
-               ByteSink* standard_output, const char* line_end);
+               ByteSink* standard_output, const char* line_end,
+               WarningSink* warnings = nullptr, uint64_t* changes = nullptr);
 
 }  // namespace brixnel
 

@@ -36,23 +36,115 @@ TEST_F(DumpProgramTest, DumpsTablesThatConvertBackExactly) {
   EXPECT_EQ(switches, ReadFile(dir() / "switches.lmp"));
   EXPECT_EQ(animated, ReadFile(dir() / "animated.lmp"));
 
-  // Tables named by option; a default table that is absent is left out.
-  fs::remove(dir() / "switches.lmp");
+  // A table named by option is dumped alone; without options, a default
+  // table that is absent is left out.
   RunResult one = Run(BRIXDUMP_EXE, "--animated animated.lmp");
   EXPECT_EQ(0, one.status);
   EXPECT_EQ(std::string::npos, one.out.find("[SWITCHES]"));
+  EXPECT_NE(std::string::npos, one.out.find("[TEXTURES]"));
   RunResult named = Run(BRIXDUMP_EXE, "--switches again/old_switches.lmp");
   EXPECT_EQ(0, named.status);
   EXPECT_NE(std::string::npos, named.out.find("[SWITCHES]"));
-  EXPECT_NE(std::string::npos, named.out.find("[TEXTURES]"));
+  EXPECT_EQ(std::string::npos, named.out.find("[TEXTURES]"));
+  fs::remove(dir() / "switches.lmp");
+  RunResult absent = Run(BRIXDUMP_EXE, "");
+  EXPECT_EQ(0, absent.status);
+  EXPECT_EQ(one.out, absent.out);
+}
+
+TEST_F(DumpProgramTest, LenientStatusesAndWarnings) {
+  const std::string good =
+      std::string("A\0\0\0\0\0\0\0\0B\0\0\0\0\0\0\0\0\x01\0", 20);
+  const std::string zero(20, '\0');
+  WriteFile(dir() / "good.lmp", good + zero);
+  WriteFile(dir() / "padded.lmp", good + zero + zero);
+  WriteFile(dir() / "animated.lmp", "\xFF");
+  // 0: nothing changed, and the text is the strict one.
+  RunResult strict = Run(BRIXDUMP_EXE, "--switches good.lmp");
+  RunResult same = Run(BRIXDUMP_EXE, "--lenient --switches good.lmp");
+  EXPECT_EQ(0, same.status);
+  EXPECT_EQ("", same.err);
+  EXPECT_EQ(strict.out, same.out);
+  // 2: written with changes, each warned of on standard error.
+  RunResult changed =
+      Run(BRIXDUMP_EXE,
+          "--lenient --switches padded.lmp --animated=animated.lmp -o out.DAT");
+  EXPECT_EQ(2, changed.status);
+  EXPECT_EQ(Console("brixdump: padded.lmp: record 2 at byte 20: warning: 20 "
+                    "bytes after the terminator left out\n"
+                    "brixdump: animated.lmp: record 1 at byte 0: warning: the "
+                    "table ends at FF, not at the terminator FF FF FF FF: 1 "
+                    "byte left out\n"),
+            changed.err);
+  EXPECT_NE(std::string::npos,
+            ReadFile(dir() / "out.DAT").find("does not give the same bytes"));
+  EXPECT_EQ(0, RunProgram("out.DAT").status);
+  EXPECT_EQ(good + zero, ReadFile(dir() / "switches.lmp"));
+  EXPECT_EQ("\xFF\xFF\xFF\xFF", ReadFile(dir() / "animated.lmp"));
+  // 1: a table that cannot be read; nothing is written, though the other
+  // table was readable.
+  fs::remove(dir() / "out.DAT");
+  RunResult failed =
+      Run(BRIXDUMP_EXE,
+          "--lenient --switches padded.lmp --animated none.lmp -o out.DAT");
+  EXPECT_EQ(1, failed.status);
+  EXPECT_EQ(
+      Console("brixdump: cannot open none.lmp for reading: no such file\n"),
+      failed.err);
+  EXPECT_FALSE(fs::exists(dir() / "out.DAT"));
+}
+
+TEST_F(DumpProgramTest, TakesTheUsualCommandLineForms) {
+  WriteFile(dir() / "t.lmp", std::string(20, '\0'));
+  const std::string text = Run(BRIXDUMP_EXE, "--switches t.lmp").out;
+  ASSERT_NE("", text);
+  for (const char* args :
+       {"--switches=t.lmp -o o.DAT", "--switches t.lmp -oo.DAT",
+        "--switches t.lmp -o=o.DAT", "--switches t.lmp --output o.DAT",
+        "--switches t.lmp --output=o.DAT", "-o x.DAT --switches t.lmp -o o.DAT",
+        "--switches t.lmp -o o.DAT --"}) {
+    RunResult run = Run(BRIXDUMP_EXE, args);
+    EXPECT_EQ(0, run.status) << args;
+    EXPECT_EQ("", run.out) << args;
+    EXPECT_EQ(text, ReadFile(dir() / "o.DAT")) << args;
+    EXPECT_FALSE(fs::exists(dir() / "x.DAT")) << args;
+    fs::remove(dir() / "o.DAT");
+  }
+  for (const char* args :
+       {"--switches t.lmp -o -", "-o o.DAT --switches t.lmp -o-"}) {
+    RunResult run = Run(BRIXDUMP_EXE, args);
+    EXPECT_EQ(0, run.status) << args;
+    EXPECT_EQ(text, run.out) << args;
+    EXPECT_FALSE(fs::exists(dir() / "o.DAT")) << args;
+  }
+  EXPECT_EQ(Run(BRIXDUMP_EXE, "--help").out, Run(BRIXDUMP_EXE, "-h").out);
+  const std::string usage =
+      "; usage: brixdump [--lenient] [--switches FILE] [--animated FILE] [-o "
+      "FILE], or brixdump --help\n";
+  const struct {
+    const char* args;
+    std::string err;
+  } errors[] = {
+      {"--switch t.lmp", "unknown option --switch"},
+      {"--len", "unknown option --len"},
+      {"--switches t.lmp -- -o o.DAT", "unexpected argument -o"},
+      {"--output=", "option --output= needs a file name"},
+  };
+  for (const auto& e : errors) {
+    RunResult run = Run(BRIXDUMP_EXE, e.args);
+    EXPECT_EQ(1, run.status) << e.args;
+    EXPECT_EQ("", run.out);
+    EXPECT_EQ(Console("brixdump: " + e.err + usage), run.err);
+  }
 }
 
 TEST_F(DumpProgramTest, AnswersHelpAndVersion) {
   RunResult help = Run(BRIXDUMP_EXE, "--help");
   EXPECT_EQ(0, help.status);
-  EXPECT_EQ(Console("Usage: brixdump [--switches FILE] [--animated FILE] "
-                    "[-o FILE]\n"),
-            help.out.substr(0, help.out.find('\n') + 1));
+  EXPECT_EQ(
+      Console("Usage: brixdump [--lenient] [--switches FILE] [--animated FILE] "
+              "[-o FILE]\n"),
+      help.out.substr(0, help.out.find('\n') + 1));
   RunResult version = Run(BRIXDUMP_EXE, "--version");
   EXPECT_EQ(0, version.status);
   EXPECT_EQ(Console("brixdump " BRIXNEL_VERSION_TEXT "\n"), version.out);
@@ -60,7 +152,8 @@ TEST_F(DumpProgramTest, AnswersHelpAndVersion) {
 
 TEST_F(DumpProgramTest, FailsWithOneLineOnStandardErrorAndNoOutput) {
   const std::string usage =
-      "; usage: brixdump [--switches FILE] [--animated FILE] [-o FILE], or "
+      "; usage: brixdump [--lenient] [--switches FILE] [--animated FILE] [-o "
+      "FILE], or "
       "brixdump --help";
   WriteFile(dir() / "cut.lmp", std::string(30, 'A'));
   WriteFile(dir() / "animated.lmp", "\xFF\xFF\xFF\xFF");
@@ -71,12 +164,12 @@ TEST_F(DumpProgramTest, FailsWithOneLineOnStandardErrorAndNoOutput) {
       {"--bogus", "unknown option --bogus" + usage},
       {"-o", "option -o needs a file name" + usage},
       {"--switches missing.lmp -o out.DAT",
-       "cannot open missing.lmp for reading"},
+       "cannot open missing.lmp for reading: no such file"},
       {"--switches cut.lmp -o out.DAT",
        "cut.lmp: record 2 at byte 20: the table ends 10 bytes into a record, "
-       "without its terminator; tables of failed or interrupted runs end so: "
-       "convert the definition file again"},
-      {"--switches . -o out.DAT", "cannot open . for reading"},
+       "without its terminator; convert the definition file again if you have "
+       "it, or use --lenient to dump what can be written"},
+      {"--switches . -o out.DAT", "cannot open . for reading: is a directory"},
       {"-o animated.lmp", "cannot open animated.lmp for writing"},
   };
   for (const auto& c : cases) {

@@ -15,6 +15,11 @@
 namespace brixnel {
 namespace {
 
+// What every strict refusal of a table says to do.
+const std::string kHint =
+    "; convert the definition file again if you have it, or use --lenient to "
+    "dump what can be written";
+
 // The pair of tables to dump; std::nullopt for a table that is absent.
 ReferenceOutcome Tables(std::optional<std::string> switches,
                         std::optional<std::string> animated) {
@@ -37,20 +42,24 @@ TEST(DumpTest, WritesACanonicalDefinitionFile) {
       AnimRecord("00", Field("P"), Field("Q")) + kAnimatedTerminator;
   MemoryDump dump = DumpInMemory(Tables(switches, animated));
   EXPECT_EQ("", dump.message);
-  EXPECT_EQ("; Definition file made by brixdump " BRIXNEL_VERSION_TEXT
-            " from switches.lmp and animated.lmp.\n"
-            "; brixnel converts it back into the same tables.\n"
-            "[SWITCHES]\n"
-            "1      LEVERA1    LEVERA2\n"
-            "65535  AB;#[      NINEBYTES\n"
-            "[FLATS]\n"
-            "8           MAGMA01    MAGMA04\n"
-            "2147483647  A          B\r ; the second name ends in CR\n"
-            "[TEXTURES]\n"
-            "8           \xC3\xA9\r        X\n"
-            "[FLATS]\n"
-            "8           P          Q\n",
-            dump.text);
+  EXPECT_EQ(
+      "; Definition file made by brixdump " BRIXNEL_VERSION_TEXT
+      " from switches.lmp and animated.lmp.\n"
+      "; brixnel converts it back into the same tables.\n"
+      "[SWITCHES]\n"
+      "; number    first      second\n"
+      "1           LEVERA1    LEVERA2\n"
+      "65535       AB;#[      NINEBYTES\n"
+      "[FLATS]\n"
+      "8           MAGMA01    MAGMA04\n"
+      "2147483647  A          B\r ; bytes an editor may change: second "
+      "name 2=0D\n"
+      "[TEXTURES]\n"
+      "8           \xC3\xA9\r        X ; bytes an editor may change: first "
+      "name 3=0D\n"
+      "[FLATS]\n"
+      "8           P          Q\n",
+      dump.text);
 }
 
 TEST(DumpTest, TablesOfOnlyATerminatorKeepTheirHeaders) {
@@ -78,55 +87,62 @@ TEST(DumpTest, RefusesWhatADefinitionFileCannotExpress) {
   } cases[] = {
       {Tables("", std::nullopt),
        "switches.lmp: record 1 at byte 0: the table ends without its "
-       "terminator; tables of failed or interrupted runs end so: convert the "
-       "definition file again"},
+       "terminator" +
+           kHint},
       {Tables((ab + ab + ab.substr(0, 7)), std::nullopt),
        "switches.lmp: record 3 at byte 40: the table ends 7 bytes into a "
-       "record, without its terminator; tables of failed or interrupted runs "
-       "end so: convert the definition file again"},
+       "record, without its terminator" +
+           kHint},
       {Tables(std::nullopt, (flat + flat + Hex("FF FF"))),
        "animated.lmp: record 3 at byte 46: the table ends 2 bytes into a "
-       "record, without its terminator; tables of failed or interrupted runs "
-       "end so: convert the definition file again"},
+       "record, without its terminator" +
+           kHint},
       {Tables(std::nullopt, flat),
        "animated.lmp: record 2 at byte 23: the table ends without its "
-       "terminator; tables of failed or interrupted runs end so: convert the "
-       "definition file again"},
+       "terminator" +
+           kHint},
       {Tables((ab + kSwitchTerminator + ab), std::nullopt),
        "switches.lmp: record 2 at byte 20: 20 bytes follow the terminator, "
-       "which ends the table"},
+       "which ends the table" +
+           kHint},
       {Tables(std::nullopt, (kAnimatedTerminator + "x")),
-       "animated.lmp: record 1 at byte 0: 1 bytes follow the terminator, "
-       "which ends the table"},
+       "animated.lmp: record 1 at byte 0: 1 byte follows the terminator, "
+       "which ends the table" +
+           kHint},
       {Tables(std::nullopt, (flat + AnimRecord("02", Field("A"), Field("B")) +
                              kAnimatedTerminator)),
        "animated.lmp: record 2 at byte 23: kind 2 is neither 0 ([FLATS]) nor 1 "
-       "([TEXTURES])"},
+       "([TEXTURES])" +
+           kHint},
       {Tables(std::nullopt,
               (AnimRecord("FF", Field("A"), Field("B")) + kAnimatedTerminator)),
        "animated.lmp: record 1 at byte 0: kind 255 is neither 0 ([FLATS]) nor "
-       "1 ([TEXTURES])"},
+       "1 ([TEXTURES])" +
+           kHint},
       {Tables(std::nullopt,
               (flat + AnimRecord("01", Field("A"), Field("B"), "FF FF FF FF") +
                kAnimatedTerminator)),
        "animated.lmp: record 2 at byte 23: number -1 cannot be written in a "
-       "definition file"},
+       "definition file" +
+           kHint},
       {Tables((ab + SwitchRecord(Field(""), Field("B")) + kSwitchTerminator),
               std::nullopt),
-       "switches.lmp: record 2 at byte 20: first name is empty"},
+       "switches.lmp: record 2 at byte 20: first name is empty" + kHint},
       {Tables((SwitchRecord(Field("A"), std::string(9, '\0'), "05 00") +
                kSwitchTerminator),
               std::nullopt),
-       "switches.lmp: record 1 at byte 0: second name is empty"},
+       "switches.lmp: record 1 at byte 0: second name is empty" + kHint},
       {Tables((SwitchRecord(Field("A B"), Field("B")) + kSwitchTerminator),
               std::nullopt),
        "switches.lmp: record 1 at byte 0: first name holds the byte 0x20, "
-       "which a name in a definition file cannot hold"},
+       "which a name in a definition file cannot hold" +
+           kHint},
       {Tables((SwitchRecord(Field("A"), std::string("AB\0CD\0\0\0\0", 9)) +
                kSwitchTerminator),
               std::nullopt),
        "switches.lmp: record 1 at byte 0: second name holds the byte 0x43 "
-       "after the zero byte that ends it"},
+       "after the zero byte that ends it" +
+           kHint},
   };
   for (const auto& c : cases) {
     MemoryDump dump = DumpInMemory(c.tables);
@@ -145,7 +161,7 @@ TEST(DumpTest, RefusesWhatADefinitionFileCannotExpress) {
                    : c == ','  ? "0x2C"
                    : c == '\n' ? "0x0A"
                                : "0x1A") +
-                  ", which a name in a definition file cannot hold",
+                  ", which a name in a definition file cannot hold" + kHint,
               dump.message);
   }
   // A broken table is refused even when the other one is fine, and the
@@ -154,8 +170,8 @@ TEST(DumpTest, RefusesWhatADefinitionFileCannotExpress) {
   MemoryDump dump = DumpInMemory(Tables(bad, kAnimatedTerminator));
   EXPECT_EQ(
       "switches.lmp: record 2 at byte 20: the table ends without its "
-      "terminator; tables of failed or interrupted runs end so: convert the "
-      "definition file again",
+      "terminator" +
+          kHint,
       dump.message);
   EXPECT_EQ("", dump.text);
 }
@@ -190,17 +206,106 @@ TEST(DumpTest, ReportsMissingTablesAndFailingFiles) {
   const struct {
     DumpRequest request;
     bool with_switches;
+    FileProblem animated_lookup;  // kNotFound: simply absent
     std::string message;
   } cases[] = {
-      {DumpRequest(), false,
+      {DumpRequest(), false, FileProblem::kNotFound,
        "no switches.lmp and no animated.lmp here: nothing to dump"},
-      {named, true, "cannot open old/animated.lmp for reading"},
+      {named, true, FileProblem::kNotFound,
+       "cannot open old/animated.lmp for reading: no such file"},
+      // A default table that cannot be looked up is no absent table.
+      // Each reason in the program's own words.
+      {DumpRequest(), true, FileProblem::kLinkLoop,
+       "cannot open animated.lmp for reading: too many levels of links"},
+      {DumpRequest(), true, FileProblem::kPermission,
+       "cannot open animated.lmp for reading: permission denied"},
+      {DumpRequest(), true, FileProblem::kIo,
+       "cannot open animated.lmp for reading: input/output error"},
+      {DumpRequest(), true, FileProblem::kIsDirectory,
+       "cannot open animated.lmp for reading: is a directory"},
+      {DumpRequest(), true, FileProblem::kNotRegular,
+       "cannot open animated.lmp for reading: not a regular file"},
   };
   for (const auto& c : cases) {
     MemoryFileSystem fs;
     if (c.with_switches) fs.SetInput("switches.lmp", switches);
+    if (c.animated_lookup != FileProblem::kNotFound) {
+      fs.FailLookup("animated.lmp", c.animated_lookup);
+    }
     StringSink out;
     EXPECT_EQ(c.message, MessageOf(RunDump(c.request, &fs, &out, "\n")));
+    EXPECT_EQ("", out.text);
+  }
+}
+
+TEST(DumpTest, ChecksUnderTheTableLockAndTextOnlyOneRunsTables) {
+  using Change = MemoryFileSystem::Change;
+  const std::string switches =
+      SwitchRecord(Field("A"), Field("B")) + kSwitchTerminator;
+  const std::string other =
+      SwitchRecord(Field("C"), Field("D")) + kSwitchTerminator;
+  const std::string animated =
+      AnimRecord("00", Field("P"), Field("Q")) + kAnimatedTerminator;
+  {
+    // The checking reading holds the lock, the text reading does not.
+    MemoryFileSystem fs;
+    fs.SetInput("switches.lmp", switches);
+    fs.SetInput("animated.lmp", animated);
+    StringSink out;
+    EXPECT_EQ("", MessageOf(RunDump(DumpRequest(), &fs, &out, "\n")));
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {"switches.lmp", true},
+        {"animated.lmp", true},
+        {"switches.lmp", false},
+        {"animated.lmp", false}};
+    EXPECT_EQ(expected, fs.openings());
+  }
+  // Rewritten unseen (same size, stamp put back) between the readings or
+  // during the text reading: a failure, never a text of the other bytes.
+  for (int how = 0; how < 2; ++how) {
+    MemoryFileSystem fs;
+    fs.SetInput("switches.lmp", switches);
+    fs.SetInput("animated.lmp", animated);
+    if (how == 0) {
+      fs.ChangeInputAt("switches.lmp", 2, Change::kRewrittenUnseen, other);
+    } else {
+      fs.RewriteInputDuringRead("switches.lmp", 2, 5, other);
+    }
+    StringSink out;
+    EXPECT_EQ("error reading switches.lmp: changed while it was read",
+              MessageOf(RunDump(DumpRequest(), &fs, &out, "\n")));
+  }
+  {
+    MemoryFileSystem fs;
+    fs.SetInput("switches.lmp", switches);
+    fs.FailLockForReading(FileProblem::kPermission);
+    StringSink out;
+    EXPECT_EQ("cannot lock the directory of switches.lmp for reading",
+              MessageOf(RunDump(DumpRequest(), &fs, &out, "\n")));
+    EXPECT_EQ("", out.text);
+  }
+}
+
+TEST(DumpTest, RefusesStandardOutputThatIsATable) {
+  // `brixdump >> animated.lmp`, also through a link: refused before any
+  // byte is written. An -o file is not standard output.
+  const std::string switches =
+      SwitchRecord(Field("A"), Field("B")) + kSwitchTerminator;
+  const std::string animated =
+      AnimRecord("00", Field("P"), Field("Q")) + kAnimatedTerminator;
+  for (const char* name : {"animated.lmp", "link"}) {
+    MemoryFileSystem fs;
+    fs.SetInput("switches.lmp", switches);
+    fs.SetInput("animated.lmp", animated);
+    fs.Link("link", "animated.lmp");
+    fs.SetStandardOutput(name);
+    StringSink out;
+    EXPECT_EQ("standard output is animated.lmp, a table being dumped",
+              MessageOf(RunDump(DumpRequest(), &fs, &out, "\n")));
+    EXPECT_EQ("", out.text);
+    DumpRequest to_file;
+    to_file.output = "d.DAT";
+    EXPECT_EQ("", MessageOf(RunDump(to_file, &fs, &out, "\n")));
     EXPECT_EQ("", out.text);
   }
 }
@@ -245,9 +350,341 @@ TEST(DumpTest, OutputFileExistsOnlyWhenComplete) {
     fs.SetInput("switches.lmp", switches);
     fs.ChangeInputAt("switches.lmp", 2, MemoryFileSystem::Change::kRewritten,
                      switches);
-    EXPECT_EQ("error reading switches.lmp",
+    EXPECT_EQ("error reading switches.lmp: changed while it was read",
               MessageOf(RunDump(request, &fs, &out, "\n")));
     EXPECT_FALSE(fs.HasTable("d.DAT"));
+  }
+}
+
+}  // namespace
+}  // namespace brixnel
+
+namespace brixnel {
+namespace {
+
+// The opening remarks of a dump of the default tables.
+const std::string kOpening =
+    "; Definition file made by brixdump " BRIXNEL_VERSION_TEXT
+    " from switches.lmp and animated.lmp.\n";
+const std::string kExactRemark =
+    "; brixnel converts it back into the same tables.\n";
+const std::string kChangedRemark =
+    "; Written with --lenient, which left out or changed what a definition "
+    "file cannot express: converting it back does not give the same bytes.\n";
+const std::string kColumns = "; number first      second\n";
+
+TEST(LenientDumpTest, SalvagesForeignTablesAndSaysWhatItChanged) {
+  const std::string ab = SwitchRecord(Field("A"), Field("B"));
+  const std::string flat = AnimRecord("00", Field("F"), Field("G"));
+  const std::string texture = AnimRecord("01", Field("T"), Field("U"));
+  const std::string s = "switches.lmp: ";
+  const std::string a = "animated.lmp: ";
+  const struct {
+    const char* what;
+    ReferenceOutcome tables;
+    std::vector<std::string> warnings;
+    std::string text;  // after the opening remarks
+  } cases[] = {
+      {"stray bytes after a name's zero byte",
+       Tables(SwitchRecord(Field("A"), std::string("AB\0CD\0\0\0\0", 9)) +
+                  kSwitchTerminator,
+              kAnimatedTerminator),
+       {s + "record 1 at byte 0: warning: second name: 2 bytes after its "
+            "zero byte left out"},
+       "[SWITCHES]\n" + kColumns + "1        A          AB\n[FLATS]\n"},
+      {"names padded with spaces",
+       Tables(SwitchRecord("LEVERA1  ", std::string("LEVERA2 \0", 9), "07 00") +
+                  SwitchRecord("X        ", Field("Y")) + kSwitchTerminator,
+              kAnimatedTerminator),
+       {s + "record 1 at byte 0: warning: first name: 2 trailing spaces left "
+            "out",
+        s + "record 1 at byte 0: warning: second name: 1 trailing space left "
+            "out",
+        s + "record 2 at byte 20: warning: first name: 8 trailing spaces "
+            "left out"},
+       "[SWITCHES]\n" + kColumns +
+           "7        LEVERA1    LEVERA2\n"
+           "1        X          Y\n"
+           "[FLATS]\n"},
+      {"the animated terminator as a whole record starting with it",
+       Tables(kSwitchTerminator,
+              flat + kAnimatedTerminator + std::string(19, '\0')),
+       {a + "record 2 at byte 23: warning: 19 bytes after the terminator "
+            "left out"},
+       "[SWITCHES]\n[FLATS]\n" + kColumns +
+           "8        F          G\n"
+           "; record 2 at byte 23: 19 bytes after the terminator left out\n"},
+      {"the animated terminator as FF and 22 zero bytes",
+       Tables(kSwitchTerminator, flat + Hex("FF") + std::string(22, '\0')),
+       {a + "record 2 at byte 23: warning: the table ends at FF, not at the "
+            "terminator FF FF FF FF: 23 bytes left out"},
+       "[SWITCHES]\n[FLATS]\n" + kColumns +
+           "8        F          G\n"
+           "; record 2 at byte 23: the table ends at FF, not at the "
+           "terminator FF FF FF FF: 23 bytes left out\n"},
+      {"a single FF as the animated terminator",
+       Tables(kSwitchTerminator, texture + Hex("FF")),
+       {a + "record 2 at byte 23: warning: the table ends at FF, not at the "
+            "terminator FF FF FF FF: 1 byte left out"},
+       "[SWITCHES]\n[TEXTURES]\n" + kColumns +
+           "8        T          U\n"
+           "; record 2 at byte 23: the table ends at FF, not at the "
+           "terminator FF FF FF FF: 1 byte left out\n"},
+      {"no terminator in either table",
+       Tables(ab, flat),
+       {s + "record 2 at byte 20: warning: the table ends without its "
+            "terminator, which converting the text adds",
+        a + "record 2 at byte 23: warning: the table ends without its "
+            "terminator, which converting the text adds"},
+       "[SWITCHES]\n" + kColumns +
+           "1        A          B\n"
+           "; record 2 at byte 20: the table ends without its terminator, "
+           "which converting the text adds\n"
+           "[FLATS]\n"
+           "8        F          G\n"
+           "; record 2 at byte 23: the table ends without its terminator, "
+           "which converting the text adds\n"},
+      {"trailing partial records; an empty table",
+       Tables(ab + ab.substr(0, 1), ""),
+       {s + "record 2 at byte 20: warning: the table ends 1 byte into a "
+            "record, without its terminator: 1 byte left out, and converting "
+            "the text adds the terminator",
+        a + "record 1 at byte 0: warning: the table ends without its "
+            "terminator, which converting the text adds"},
+       "[SWITCHES]\n" + kColumns +
+           "1        A          B\n"
+           "; record 2 at byte 20: the table ends 1 byte into a record, "
+           "without its terminator: 1 byte left out, and converting the text "
+           "adds the terminator\n"
+           "[FLATS]\n"
+           "; record 1 at byte 0: the table ends without its terminator, "
+           "which converting the text adds\n"},
+      {"zero padding and an old table behind the terminators",
+       Tables(ab + kSwitchTerminator + std::string(40, '\0'),
+              flat + kAnimatedTerminator + texture + kAnimatedTerminator),
+       {s + "record 2 at byte 20: warning: 40 bytes after the terminator "
+            "left out",
+        a + "record 2 at byte 23: warning: 27 bytes after the terminator "
+            "left out"},
+       "[SWITCHES]\n" + kColumns +
+           "1        A          B\n"
+           "; record 2 at byte 20: 40 bytes after the terminator left out\n"
+           "[FLATS]\n"
+           "8        F          G\n"
+           "; record 2 at byte 23: 27 bytes after the terminator left out\n"},
+      {"a negative number and a kind 2 among good records",
+       Tables(std::nullopt,
+              flat + AnimRecord("01", Field("A"), Field("B"), "FF FF FF FF") +
+                  AnimRecord("02", Field("K"), Field("L")) + texture +
+                  kAnimatedTerminator),
+       {a + "record 2 at byte 23: warning: left out: number -1 cannot be "
+            "written in a definition file",
+        a + "record 3 at byte 46: warning: left out: kind 2 is neither 0 "
+            "([FLATS]) nor 1 ([TEXTURES])"},
+       "[FLATS]\n" + kColumns +
+           "8        F          G\n"
+           "; record 2 at byte 23 left out: number -1 cannot be written in a "
+           "definition file: 01 41 00 00 00 00 00 00 00 00 42 00 00 00 00 00 "
+           "00 00 00 FF FF FF FF\n"
+           "; record 3 at byte 46 left out: kind 2 is neither 0 ([FLATS]) "
+           "nor 1 ([TEXTURES]): 02 4B 00 00 00 00 00 00 00 00 4C 00 00 00 00 "
+           "00 00 00 00 08 00 00 00\n"
+           "[TEXTURES]\n"
+           "8        T          U\n"},
+      {"names no data line can carry: every record left out",
+       Tables(SwitchRecord(Field("A B"), Field("B")) +
+                  SwitchRecord("         ", Field("B")) +
+                  SwitchRecord(Field("A"), Field("\n")) + kSwitchTerminator,
+              std::nullopt),
+       {s + "record 1 at byte 0: warning: left out: first name holds the "
+            "byte 0x20, which a name in a definition file cannot hold",
+        s + "record 2 at byte 20: warning: left out: first name is empty",
+        s + "record 3 at byte 40: warning: left out: second name holds the "
+            "byte 0x0A, which a name in a definition file cannot hold"},
+       "[SWITCHES]\n"
+       "; record 1 at byte 0 left out: first name holds the byte 0x20, which "
+       "a name in a definition file cannot hold: 41 20 42 00 00 00 00 00 00 "
+       "42 00 00 00 00 00 00 00 00 01 00\n"
+       "; record 2 at byte 20 left out: first name is empty: 20 20 20 20 20 "
+       "20 20 20 20 42 00 00 00 00 00 00 00 00 01 00\n"
+       "; record 3 at byte 40 left out: second name holds the byte 0x0A, "
+       "which a name in a definition file cannot hold: 41 00 00 00 00 00 00 "
+       "00 00 0A 00 00 00 00 00 00 00 00 01 00\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryDump dump = DumpInMemory(c.tables, {}, "\n", DumpMode::kLenient);
+    EXPECT_EQ("", dump.message);
+    EXPECT_EQ(c.warnings, dump.warnings);
+    EXPECT_EQ(c.warnings.size(), dump.changes);
+    const std::string opening =
+        c.tables.has_switches && c.tables.has_animated
+            ? kOpening
+            : dump.text.substr(0, dump.text.find('\n') + 1);
+    EXPECT_EQ(opening + kChangedRemark + c.text, dump.text);
+    // The same, however the bytes arrive.
+    MemoryDump cut =
+        DumpInMemory(c.tables, {1, 3, 22, 23, 24}, "\n", DumpMode::kLenient);
+    EXPECT_EQ(dump.text, cut.text);
+    EXPECT_EQ(dump.warnings, cut.warnings);
+  }
+}
+
+TEST(LenientDumpTest, ChangesNothingInTablesADefinitionFileCanExpress) {
+  const ReferenceOutcome tables =
+      Tables(SwitchRecord(Field("A"), Field("B")) + kSwitchTerminator,
+             AnimRecord("01", Field("\xC3\xA9"), Field("B\r"), "FF FF FF 7F") +
+                 kAnimatedTerminator);
+  MemoryDump strict = DumpInMemory(tables);
+  MemoryDump lenient = DumpInMemory(tables, {}, "\r\n", DumpMode::kLenient);
+  EXPECT_EQ("", lenient.message);
+  EXPECT_EQ(0u, lenient.changes);
+  EXPECT_TRUE(lenient.warnings.empty());
+  EXPECT_EQ(DumpInMemory(tables, {}, "\r\n").text, lenient.text);
+  EXPECT_EQ(0u, strict.text.find(kOpening + kExactRemark));
+}
+
+TEST(LenientDumpTest, FailsLikeStrictWhenATableCannotBeRead) {
+  const std::string broken = SwitchRecord(Field("A B"), Field("B"));
+  DumpRequest request;
+  request.mode = DumpMode::kLenient;
+  request.switches_named = true;
+  request.animated = "old/animated.lmp";
+  request.animated_named = true;
+  MemoryFileSystem fs;
+  fs.SetInput("switches.lmp", broken);
+  StringSink out;
+  uint64_t changes = 0;
+  EXPECT_EQ("cannot open old/animated.lmp for reading: no such file",
+            MessageOf(RunDump(request, &fs, &out, "\n", nullptr, &changes)));
+  EXPECT_EQ("", out.text);
+  // A table that changes between the readings fails in lenient mode too.
+  MemoryFileSystem changing;
+  changing.SetInput("switches.lmp", broken);
+  changing.ChangeInputAt("switches.lmp", 2,
+                         MemoryFileSystem::Change::kRewritten, broken + "x");
+  request.animated_named = false;
+  request.output = "d.DAT";
+  EXPECT_EQ("error reading switches.lmp: changed while it was read",
+            MessageOf(RunDump(request, &changing, &out, "\n")));
+  EXPECT_FALSE(changing.HasTable("d.DAT"));
+}
+
+TEST(DumpTest, ANamedTableIsDumpedAlone) {
+  const std::string switches =
+      SwitchRecord(Field("A"), Field("B")) + kSwitchTerminator;
+  const std::string animated =
+      AnimRecord("00", Field("F"), Field("G"), "40 42 0F 00") +
+      kAnimatedTerminator;
+  for (bool name_switches : {true, false}) {
+    MemoryFileSystem fs;
+    // The default table that is not named is broken, and not read.
+    fs.SetInput("switches.lmp", name_switches ? "broken" : switches);
+    fs.SetInput("animated.lmp", name_switches ? "broken" : animated);
+    fs.SetInput("old.lmp", name_switches ? switches : animated);
+    DumpRequest request;
+    if (name_switches) {
+      request.switches = "old.lmp";
+      request.switches_named = true;
+    } else {
+      request.animated = "old.lmp";
+      request.animated_named = true;
+    }
+    StringSink out;
+    EXPECT_EQ("", MessageOf(RunDump(request, &fs, &out, "\n")));
+    EXPECT_EQ("; Definition file made by brixdump " BRIXNEL_VERSION_TEXT
+              " from old.lmp.\n" +
+                  kExactRemark +
+                  (name_switches
+                       ? "[SWITCHES]\n" + kColumns + "1        A          B\n"
+                       : "[FLATS]\n" + kColumns + "1000000  F          G\n"),
+              out.text);
+  }
+}
+
+// Returns the longest line of `text` without its line end.
+size_t LongestLine(const std::string& text) {
+  size_t longest = 0;
+  for (size_t start = 0, lf; (lf = text.find('\n', start)) != std::string::npos;
+       start = lf + 1) {
+    longest =
+        std::max(longest, lf - start - (lf > start && text[lf - 1] == '\r'));
+  }
+  return longest;
+}
+
+TEST(DumpTest, EveryLineStaysOnePieceForBrixnel) {
+  // Two long paths, with a control byte and multi-byte characters: the
+  // opening remark shortens them in the middle.
+  std::string dir;
+  while (dir.size() < 190) dir += "d\xC3\xA9p\x01t/";
+  const std::string switches =
+      SwitchRecord(Field("A"), Field("B")) + kSwitchTerminator;
+  // All 18 name bytes are bytes an editor may not keep, with the longest
+  // number.
+  const std::string odd(9, '\x80');
+  const std::string animated =
+      AnimRecord("01", odd, std::string(8, '\x80') + "\r", "FF FF FF 7F") +
+      kAnimatedTerminator;
+  MemoryFileSystem fs;
+  fs.SetInput(dir + "switches.lmp", switches);
+  fs.SetInput(dir + "animated.lmp", animated);
+  DumpRequest request;
+  request.switches = dir + "switches.lmp";
+  request.animated = dir + "animated.lmp";
+  request.switches_named = request.animated_named = true;
+  StringSink out;
+  ASSERT_EQ("", MessageOf(RunDump(request, &fs, &out, "\r\n")));
+  EXPECT_LE(LongestLine(out.text), 254u);
+  const std::string first = out.text.substr(0, out.text.find('\r'));
+  EXPECT_EQ(254u, first.size()) << first;
+  EXPECT_EQ(
+      0u, first.find("; Definition file made by brixdump " BRIXNEL_VERSION_TEXT
+                     " from d\xC3\xA9p?t/"));
+  EXPECT_NE(std::string::npos, first.find("...")) << first;
+  EXPECT_NE(std::string::npos, first.find("/switches.lmp and "));
+  EXPECT_EQ(first.size() - 14, first.find("/animated.lmp."));
+  EXPECT_NE(std::string::npos,
+            out.text.find("2147483647  " + odd + "  " + odd.substr(1) +
+                          "\r ; bytes an editor may change: first name 1=80 "
+                          "2=80 3=80 4=80 5=80 6=80 7=80 8=80 9=80, second "
+                          "name 1=80 2=80 3=80 4=80 5=80 6=80 7=80 8=80 "
+                          "9=0D\r\n"));
+  MemoryRun back = ConvertInMemory(out.text, {});
+  EXPECT_EQ("", back.outcome.message);
+  EXPECT_EQ(ToHex(switches), ToHex(back.outcome.switches));
+  EXPECT_EQ(ToHex(animated), ToHex(back.outcome.animated));
+}
+
+TEST(DumpTest, NamesBytesAnEditorMayNotKeep) {
+  const struct {
+    std::string first, second, remark;
+  } cases[] = {
+      {"\xC3\xA9t\xC3\xA9", "\xE2\x82\xAC\xF0\x9F\x98\x80", ""},  // UTF-8
+      {"A\x7F", "\x1B[",
+       " ; bytes an editor may change: first name 2=7F, "
+       "second name 1=1B"},
+      {"\xC3", "\xED\xA0\x80",
+       " ; bytes an editor may change: first name "
+       "1=C3, second name 1=ED 2=A0 3=80"},
+      {"\xE0\x80\x80\xC3\xA9", "B",
+       " ; bytes an editor may change: first "
+       "name 1=E0 2=80 3=80"},
+      {"A\rB", "\xF4\x90\x80\x80",
+       " ; bytes an editor may change: first name "
+       "2=0D, second name 1=F4 2=90 3=80 4=80"},
+  };
+  for (const auto& c : cases) {
+    const std::string switches =
+        SwitchRecord(Field(c.first), Field(c.second)) + kSwitchTerminator;
+    MemoryDump dump = DumpInMemory(Tables(switches, std::nullopt));
+    std::string padded = c.first;
+    padded.resize(9, ' ');
+    EXPECT_NE(std::string::npos, dump.text.find("\n1        " + padded + "  " +
+                                                c.second + c.remark + "\n"))
+        << dump.text;
+    EXPECT_EQ(ToHex(switches),
+              ToHex(ConvertInMemory(dump.text, {}).outcome.switches));
   }
 }
 

@@ -20,26 +20,40 @@ std::string ByteText(unsigned char c) {
   return text;
 }
 
-// Stores in *name the name that `field` holds, or returns why it cannot be
-// written; `which` is "first" or "second".
-Status Name(std::string_view field, const char* which, const RecordPlace& place,
-            std::string_view* name) {
+// Stores in *name the name that `field` holds when read as `reading` says,
+// and in *change what that left out, or returns why it cannot be written;
+// `which` is "first" or "second".
+Status Name(std::string_view field, const char* which, Reading reading,
+            std::string_view* name, NameChange* change) {
   size_t length = 0;
   while (length < kNameFieldSize && field[length] != '\0') ++length;
-  if (length == 0) return place.Problem(std::string(which) + " name is empty");
+  if (reading == Reading::kSalvage) {
+    // Names padded with spaces, or with left-overs after the zero byte,
+    // come from other converters.
+    for (size_t i = length; i < kNameFieldSize; ++i) {
+      if (field[i] != '\0') ++change->stray_bytes;
+    }
+    while (length > 0 && field[length - 1] == ' ') {
+      --length;
+      ++change->trailing_spaces;
+    }
+  }
+  if (length == 0) return Error::Text(std::string(which) + " name is empty");
   for (size_t i = 0; i < length; ++i) {
     auto c = static_cast<unsigned char>(field[i]);
     if (IsForbiddenInName(c)) {
-      return place.Problem(std::string(which) + " name holds the byte " +
-                           ByteText(c) +
-                           ", which a name in a definition file cannot hold");
+      return Error::Text(std::string(which) + " name holds the byte " +
+                         ByteText(c) +
+                         ", which a name in a definition file cannot hold");
     }
   }
-  for (size_t i = length; i < kNameFieldSize; ++i) {
-    if (field[i] != '\0') {
-      return place.Problem(std::string(which) + " name holds the byte " +
+  if (reading == Reading::kExact) {
+    for (size_t i = length; i < kNameFieldSize; ++i) {
+      if (field[i] != '\0') {
+        return Error::Text(std::string(which) + " name holds the byte " +
                            ByteText(static_cast<unsigned char>(field[i])) +
                            " after the zero byte that ends it");
+      }
     }
   }
   *name = field.substr(0, length);
@@ -48,21 +62,26 @@ Status Name(std::string_view field, const char* which, const RecordPlace& place,
 
 }  // namespace
 
-Status ExpressRecord(const StoredRecord& stored, const RecordPlace& place,
-                     TableRecord* out) {
+Status ExpressRecord(const StoredRecord& stored, Reading reading,
+                     TableRecord* out, NameChange changes[2]) {
   if (stored.section == SectionKind::None) {
-    return place.Problem("kind " + std::to_string(stored.kind) +
-                         " is neither 0 ([FLATS]) nor 1 ([TEXTURES])");
+    return Error::Text("kind " + std::to_string(stored.kind) +
+                       " is neither 0 ([FLATS]) nor 1 ([TEXTURES])");
   }
   out->section = stored.section;
-  Status status = Name(stored.first, "first", place, &out->first);
-  if (status.ok()) status = Name(stored.second, "second", place, &out->second);
+  changes[0] = NameChange();
+  changes[1] = NameChange();
+  Status status =
+      Name(stored.first, "first", reading, &out->first, &changes[0]);
+  if (status.ok()) {
+    status = Name(stored.second, "second", reading, &out->second, &changes[1]);
+  }
   if (!status.ok()) return status;
   if (stored.number > 0x7FFFFFFFu) {
     // Data lines begin with a digit: no negative number can be written.
-    return place.Problem("number " +
-                         std::to_string(static_cast<int32_t>(stored.number)) +
-                         " cannot be written in a definition file");
+    return Error::Text("number " +
+                       std::to_string(static_cast<int32_t>(stored.number)) +
+                       " cannot be written in a definition file");
   }
   out->number = stored.number;
   return Status::Ok();

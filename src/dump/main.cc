@@ -1,19 +1,35 @@
 // brixdump: turns switches.lmp and animated.lmp back into a definition file.
 #include <cstdio>
+#include <string>
 
 #include "dump/command_line.h"
 #include "platform/disk_file_system.h"
 #include "platform/signal_policy.h"
 #include "platform/standard_output.h"
 
+namespace {
+
+// Prints each warning as a line of its own on standard error, as it comes.
+class StandardErrorWarnings : public brixnel::WarningSink {
+ public:
+  void Warn(const std::string& warning) override {
+    const std::string line = "brixdump: " + warning + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+  }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // A closed pipe as standard output is reported as a failed write.
   brixnel::ReportWriteFailuresAsErrors();
   brixnel::StandardOutput out;
   brixnel::DiskFileSystem fs;
-  brixnel::DumpOutcome outcome =
-      brixnel::RunDumpProgram(argc, argv, &fs, &out, brixnel::kConsoleLineEnd);
-  // The one place where brixdump's messages are printed.
+  StandardErrorWarnings warnings;
+  brixnel::DumpOutcome outcome = brixnel::RunDumpProgram(
+      argc, argv, &fs, &out, brixnel::kConsoleLineEnd, &warnings);
+  // The one place where brixdump's messages are printed, besides the
+  // warnings above.
   std::fputs(outcome.error_output.c_str(), stderr);
   return outcome.status;
 }

@@ -18,19 +18,25 @@ class FileSource : public ByteSource {
     if (ended_) return true;  // no second read just to see the end again
     size_t n = 0;
     FileStamp now;
-    if (!file_.Read(buffer, capacity, &n) || !file_.Stamp(&now) ||
-        now != expected_) {
+    if (!file_.Read(buffer, capacity, &n) || !file_.Stamp(&now)) {
+      problem_ = FileProblem::kIo;
+      return false;
+    }
+    if (now != expected_) {
+      problem_ = FileProblem::kChanged;
       return false;
     }
     ended_ = n == 0;
     *got = n;
     return true;
   }
+  FileProblem problem() const override { return problem_; }
 
  private:
   OsFile file_;
   FileStamp expected_;
   bool ended_ = false;
+  FileProblem problem_ = FileProblem::kNone;
 };
 
 // A table or an output file. An output (`temp` not empty) is written as
@@ -70,9 +76,12 @@ class FileSink : public ByteSink {
 
 }  // namespace
 
-std::unique_ptr<ByteSource> DiskFileSystem::OpenInput(const std::string& path) {
+std::unique_ptr<ByteSource> DiskFileSystem::OpenInput(const std::string& path,
+                                                      FileProblem* problem) {
   FileStamp stamp;
-  OsFile file = OsFile::OpenRegularForReading(path, &stamp);
+  FileProblem why = FileProblem::kNone;
+  OsFile file = OsFile::OpenRegularForReading(path, &stamp, &why);
+  if (problem != nullptr) *problem = why;
   if (!file.is_open()) return nullptr;
   // A later opening that finds another file, or this one changed, is handed
   // out all the same: its first read fails, which the run reports as a read
@@ -81,8 +90,8 @@ std::unique_ptr<ByteSource> DiskFileSystem::OpenInput(const std::string& path) {
   return std::make_unique<FileSource>(std::move(file), first);
 }
 
-bool DiskFileSystem::Exists(const std::string& path) {
-  return OsFile::Exists(path);
+FileProblem DiskFileSystem::Lookup(const std::string& path) {
+  return OsFile::Lookup(path);
 }
 
 bool DiskFileSystem::IsInput(const FileStamp& stamp) const {
@@ -92,16 +101,47 @@ bool DiskFileSystem::IsInput(const FileStamp& stamp) const {
   return false;
 }
 
+bool DiskFileSystem::IsAnotherTable(const std::string& name,
+                                    const FileStamp& stamp) const {
+  for (const auto& table : tables_) {
+    if (table.first != name && stamp.SameFile(table.second.stamp)) return true;
+  }
+  for (const std::string& other : table_names_) {
+    if (other == name) continue;
+    FileStamp found;
+    if (OsFile::StampOfPath(other, &found)) {
+      if (stamp.SameFile(found)) return true;
+    } else if (OsFile::Lookup(other) != FileProblem::kNotFound) {
+      return true;  // it might be this file
+    }
+  }
+  return false;
+}
+
 std::unique_ptr<ByteSink> DiskFileSystem::CreateTable(const std::string& name) {
   if (!lock_.Acquire()) return nullptr;
   // Opened without truncation first, so that a table that turns out to be
-  // the input (the same file by name or link) is left untouched.
-  OsFile file = OsFile::OpenForWriting(name);
+  // the input or another table (the same file by name or link), or that
+  // another run is writing, is left untouched. The open creates a table that
+  // does not exist, so a link between the two table names is seen even when
+  // it points at a table not made yet.
+  OsFile file = OsFile::OpenRegularForWriting(name);
   FileStamp stamp;
   if (!file.is_open() || !file.Stamp(&stamp)) return nullptr;
-  if (IsInput(stamp)) return nullptr;
-  if (stamp.regular && !file.Truncate(0)) return nullptr;
+  if (IsInput(stamp) || IsAnotherTable(name, stamp)) return nullptr;
+  // The lock goes with the open file, held by its duplicate until the run
+  // ends; it is taken without waiting, so no arrangement of links between
+  // directories can make two runs wait for each other.
+  if (!file.TryLockExclusive()) return nullptr;
+  OsFile held = file.Duplicate();
+  if (!held.is_open() || !file.Truncate(0)) return nullptr;
+  tables_[name] = {stamp, std::move(held)};
   return std::make_unique<FileSink>(std::move(file));
+}
+
+bool DiskFileSystem::CutTable(const std::string& name, uint64_t size) {
+  auto table = tables_.find(name);
+  return table != tables_.end() && table->second.held.Truncate(size);
 }
 
 std::unique_ptr<ByteSink> DiskFileSystem::CreateOutput(
@@ -122,6 +162,23 @@ std::unique_ptr<ByteSink> DiskFileSystem::CreateOutput(
     if (!OsFile::Exists(temp)) return nullptr;  // not a name clash: give up
   }
   return nullptr;
+}
+
+std::unique_ptr<HeldLock> DiskFileSystem::LockForReading(
+    const std::vector<std::string>& paths, FileProblem* problem) {
+  auto locks = std::make_unique<TableReadLocks>();
+  FileProblem why = FileProblem::kNone;
+  bool locked = locks->Acquire(paths, &why);
+  if (problem != nullptr) *problem = why;
+  if (!locked) return nullptr;
+  return locks;
+}
+
+bool DiskFileSystem::IsStandardOutput(const std::string& path) {
+  auto input = inputs_.find(path);
+  FileStamp out;
+  return input != inputs_.end() && OsFile::StampOfStandardOutput(&out) &&
+         out.SameFile(input->second);
 }
 
 }  // namespace brixnel

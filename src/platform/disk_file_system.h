@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/os_file.h"
@@ -25,22 +26,46 @@ namespace brixnel {
 //     held until the run ends;
 //   - a table is truncated when it is started, so a run that is killed
 //     leaves a prefix of its table, never new bytes before old ones;
+//   - a table is a regular file, never the file of another table name nor
+//     an input, and is written by one run at a time wherever it is linked
+//     from: a run takes the table file's own lock without waiting (flock on
+//     POSIX, a byte-range lock on Windows) and holds it until it ends;
 //   - a table or output that is an input itself (by name or through a link)
 //     is refused, and so is one whose identity cannot be checked;
 //   - an output is written to a new file beside it and renamed over it when
 //     complete, so it exists only whole.
 class DiskFileSystem : public FileSystem {
  public:
-  std::unique_ptr<ByteSource> OpenInput(const std::string& path) override;
-  bool Exists(const std::string& path) override;
+  using FileSystem::OpenInput;
+  std::unique_ptr<ByteSource> OpenInput(const std::string& path,
+                                        FileProblem* problem) override;
+  FileProblem Lookup(const std::string& path) override;
+  void SetTableNames(const std::vector<std::string>& names) override {
+    table_names_ = names;
+  }
   std::unique_ptr<ByteSink> CreateTable(const std::string& name) override;
+  bool CutTable(const std::string& name, uint64_t size) override;
   std::unique_ptr<ByteSink> CreateOutput(const std::string& path) override;
+  std::unique_ptr<HeldLock> LockForReading(
+      const std::vector<std::string>& paths, FileProblem* problem) override;
+  bool IsStandardOutput(const std::string& path) override;
 
  private:
+  // A table this run created, and its file held open (with its lock).
+  struct Table {
+    FileStamp stamp;
+    OsFile held;
+  };
+
   // Returns true if `stamp` is the file of an input of this run.
   bool IsInput(const FileStamp& stamp) const;
+  // Returns true if the table `name`, whose file is `stamp`, is the file of
+  // another table name, or if that cannot be known.
+  bool IsAnotherTable(const std::string& name, const FileStamp& stamp) const;
 
   std::map<std::string, FileStamp> inputs_;  // as each first opening found it
+  std::vector<std::string> table_names_;
+  std::map<std::string, Table> tables_;
   TableLock lock_;
 };
 

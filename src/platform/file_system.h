@@ -5,8 +5,22 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace brixnel {
+
+// Why a file could not be looked up, opened or read. The words for each
+// reason are the business of the program that prints them.
+enum class FileProblem {
+  kNone,         // no problem
+  kNotFound,     // nothing exists at the path (a dangling link included)
+  kPermission,   // the file, or a directory on the way, may not be entered
+  kIsDirectory,  // the path names a directory
+  kNotRegular,   // the path names a FIFO, socket or device
+  kLinkLoop,     // symbolic links that never end in a file
+  kIo,           // the platform reported an I/O error
+  kChanged,      // the file is no longer what the run's first opening found
+};
 
 // Where the definition file's bytes come from. Raw bytes: line ends and the
 // 0x1A end mark are the line reader's business, not the source's.
@@ -18,6 +32,8 @@ class ByteSource {
   // Also returns false when the bytes can no longer be trusted: the file is
   // not the one, or not in the state, that the run's first opening found.
   virtual bool Read(char* buffer, size_t capacity, size_t* got) = 0;
+  // Why the last Read() failed: kIo or kChanged (kNone while none failed).
+  virtual FileProblem problem() const = 0;
 };
 
 // Where a table's bytes go.
@@ -35,6 +51,12 @@ class ByteSink {
   virtual bool Close() = 0;
 };
 
+// A lock held until the object is destroyed.
+class HeldLock {
+ public:
+  virtual ~HeldLock() = default;
+};
+
 // The outside world of one run: its inputs (the definition file for
 // brixnel, the tables for brixdump) and the files it writes.
 class FileSystem {
@@ -42,18 +64,46 @@ class FileSystem {
   virtual ~FileSystem() = default;
   // Opens `path` for reading from its start; returns null if it cannot be
   // opened or is not a regular readable file (a directory, FIFO or device),
-  // without waiting on it. Every later opening of the same path, and every
-  // read, must find what the first opening found (see ByteSource::Read).
-  virtual std::unique_ptr<ByteSource> OpenInput(const std::string& path) = 0;
-  // Returns true if anything exists at `path` (a dangling link does not).
-  virtual bool Exists(const std::string& path) = 0;
+  // without waiting on it, and then stores why in *problem (if not null).
+  // Every later opening of the same path, and every read, must find what the
+  // first opening found (see ByteSource::Read).
+  virtual std::unique_ptr<ByteSource> OpenInput(const std::string& path,
+                                                FileProblem* problem) = 0;
+  // Opens `path` as above, without the reason of a failure.
+  std::unique_ptr<ByteSource> OpenInput(const std::string& path) {
+    return OpenInput(path, nullptr);
+  }
+  // Looks `path` up, links followed: kNone if something exists there,
+  // kNotFound if nothing does, else why it cannot be looked up.
+  virtual FileProblem Lookup(const std::string& path) = 0;
+  // Names the tables the run may create, before it creates the first, so
+  // that a table that is another table is refused, also in a run that
+  // creates only one of them.
+  virtual void SetTableNames(const std::vector<std::string>& names) = 0;
   // Creates the table `name` empty, truncating any file of that name;
-  // returns null if it cannot be created, or if it is an input of the run.
+  // returns null, leaving the file untouched, if it cannot be created, if it
+  // is no regular file once links are followed (nothing waits on a FIFO),
+  // if it is an input of the run or the file of another table name, or if
+  // another run is writing that file. The file stays reserved to this run
+  // until the file system is destroyed.
   virtual std::unique_ptr<ByteSink> CreateTable(const std::string& name) = 0;
+  // Shortens the table `name`, created by this run (its sink may be closed),
+  // to its first `size` bytes; returns false if that failed.
+  virtual bool CutTable(const std::string& name, uint64_t size) = 0;
   // Creates a sink whose bytes replace the file `path` only when its Close()
   // succeeds; destroyed without that, it leaves `path` as it was. Returns
   // null if it cannot be created, or if `path` is an input of the run.
   virtual std::unique_ptr<ByteSink> CreateOutput(const std::string& path) = 0;
+  // Takes, for reading, the table lock of the directory of each of `paths`
+  // (the lock a run holds while it writes tables there), waiting while a run
+  // writes; several directories are taken in one fixed order, so that two
+  // readers never wait for each other. Returns null if a directory cannot be
+  // locked, with the reason in *problem (if not null).
+  virtual std::unique_ptr<HeldLock> LockForReading(
+      const std::vector<std::string>& paths, FileProblem* problem) = 0;
+  // Returns true if standard output is the same file as the input `path`,
+  // which this run has opened.
+  virtual bool IsStandardOutput(const std::string& path) = 0;
 };
 
 }  // namespace brixnel

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_system.h"
+
 namespace brixnel {
 
 // Which file an open file is, and the state of its content, as the platform
@@ -43,12 +45,15 @@ class OsFile {
   // Opens the existing regular file `path` for reading. Something that is no
   // regular file once links are followed (a directory, FIFO, socket or
   // device) is refused without waiting on it. Stores the open file's stamp
-  // in *stamp; returns a closed OsFile on failure.
-  static OsFile OpenRegularForReading(const std::string& path,
-                                      FileStamp* stamp);
-  // Opens `path` for writing, creating it empty if it does not exist; an
-  // existing file keeps its bytes. Returns a closed OsFile on failure.
-  static OsFile OpenForWriting(const std::string& path);
+  // in *stamp; returns a closed OsFile on failure, with the reason in
+  // *problem.
+  static OsFile OpenRegularForReading(const std::string& path, FileStamp* stamp,
+                                      FileProblem* problem);
+  // Opens the regular file `path` for writing, creating it empty if it does
+  // not exist; an existing file keeps its bytes. Something that is no
+  // regular file once links are followed is refused without waiting on it
+  // (a FIFO without a reader, say). Returns a closed OsFile on failure.
+  static OsFile OpenRegularForWriting(const std::string& path);
 
   // Creates `path` as a new empty file for writing; fails (a closed OsFile)
   // if anything exists at `path` already.
@@ -56,8 +61,14 @@ class OsFile {
   // Stores the stamp of whatever `path` names, links followed; returns
   // false if it names nothing or cannot be examined.
   static bool StampOfPath(const std::string& path, FileStamp* stamp);
+  // Stores the stamp of the file that standard output is; returns false if
+  // it cannot be examined (on Windows: a console or pipe, no disk file).
+  static bool StampOfStandardOutput(FileStamp* stamp);
   // Returns true if anything exists at `path`, links followed.
   static bool Exists(const std::string& path);
+  // Looks `path` up, links followed: kNone if something exists there,
+  // kNotFound if nothing does, else why it cannot be looked up.
+  static FileProblem Lookup(const std::string& path);
   // Renames `from` to `to`, replacing any file `to` names; false on failure.
   static bool Rename(const std::string& from, const std::string& to);
   // Removes the file `path`; returns false on failure.
@@ -75,6 +86,13 @@ class OsFile {
   bool Truncate(uint64_t size);
   // Stores the file's current stamp in *stamp; returns false on failure.
   bool Stamp(FileStamp* stamp) const;
+  // Takes the exclusive lock of the file without waiting, held as long as
+  // this file or a duplicate of it is open; returns false if another open
+  // file holds it, or if the platform cannot lock the file.
+  bool TryLockExclusive();
+  // Returns another open file for the same open file (position, lock), or
+  // a closed OsFile on failure.
+  OsFile Duplicate() const;
   // Closes the file; returns false if the platform reports data lost.
   bool Close();
 

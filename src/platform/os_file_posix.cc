@@ -2,6 +2,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +24,31 @@ FileStamp StampOf(const struct stat& st) {
   return stamp;
 }
 
+// The reason for a failure whose errno is `error`.
+FileProblem ProblemOf(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:  // a file where a directory was expected: nothing there
+      return FileProblem::kNotFound;
+    case EACCES:
+    case EPERM:
+      return FileProblem::kPermission;
+    case EISDIR:
+      return FileProblem::kIsDirectory;
+    case ELOOP:
+      return FileProblem::kLinkLoop;
+    default:
+      return FileProblem::kIo;
+  }
+}
+
+// The reason a file of mode `mode` cannot be read as a definition file or
+// table, or kNone for a regular file.
+FileProblem KindProblem(mode_t mode) {
+  if (S_ISREG(mode)) return FileProblem::kNone;
+  return S_ISDIR(mode) ? FileProblem::kIsDirectory : FileProblem::kNotRegular;
+}
+
 int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
   int fd;
   do {
@@ -33,26 +59,48 @@ int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
 
 }  // namespace
 
-OsFile OsFile::OpenRegularForReading(const std::string& path,
-                                     FileStamp* stamp) {
+OsFile OsFile::OpenRegularForReading(const std::string& path, FileStamp* stamp,
+                                     FileProblem* problem) {
   // A FIFO would block the open until a writer came, and a device may act on
   // being opened, so the kind is checked by name first; then again on the
   // open descriptor, which is what is read, whatever the name means by now.
   // O_NONBLOCK keeps the open itself from waiting should the name have
   // become a FIFO in between; it changes nothing for a regular file.
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return OsFile();
+  if (::stat(path.c_str(), &st) != 0) {
+    *problem = ProblemOf(errno);
+    return OsFile();
+  }
+  *problem = KindProblem(st.st_mode);
+  if (*problem != FileProblem::kNone) return OsFile();
   int fd = OpenRetrying(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return OsFile();
+  if (fd < 0) {
+    *problem = ProblemOf(errno);
+    return OsFile();
+  }
   OsFile file(fd);
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return OsFile();
+  if (::fstat(fd, &st) != 0) {
+    *problem = FileProblem::kIo;
+    return OsFile();
+  }
+  *problem = KindProblem(st.st_mode);
+  if (*problem != FileProblem::kNone) return OsFile();
   *stamp = StampOf(st);
   return file;
 }
 
-OsFile OsFile::OpenForWriting(const std::string& path) {
-  int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY, 0666);
-  return fd < 0 ? OsFile() : OsFile(fd);
+OsFile OsFile::OpenRegularForWriting(const std::string& path) {
+  // A device is not even opened, since opening one may act on it. Should the
+  // name become something else before the open, O_NONBLOCK keeps a FIFO from
+  // waiting (without a reader the open fails), and the descriptor is checked.
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return OsFile();
+  int fd = OpenRetrying(path.c_str(),
+                        O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) return OsFile();
+  OsFile file(fd);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return OsFile();
+  return file;
 }
 
 OsFile OsFile::CreateNew(const std::string& path) {
@@ -68,9 +116,21 @@ bool OsFile::StampOfPath(const std::string& path, FileStamp* stamp) {
   return true;
 }
 
+bool OsFile::StampOfStandardOutput(FileStamp* stamp) {
+  struct stat st;
+  if (::fstat(STDOUT_FILENO, &st) != 0) return false;
+  *stamp = StampOf(st);
+  return true;
+}
+
 bool OsFile::Exists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
+}
+
+FileProblem OsFile::Lookup(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? FileProblem::kNone : ProblemOf(errno);
 }
 
 bool OsFile::Rename(const std::string& from, const std::string& to) {
@@ -114,6 +174,19 @@ bool OsFile::Stamp(FileStamp* stamp) const {
   if (::fstat(Fd(handle_), &st) != 0) return false;
   *stamp = StampOf(st);
   return true;
+}
+
+bool OsFile::TryLockExclusive() {
+  int rc;
+  do {
+    rc = ::flock(Fd(handle_), LOCK_EX | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0;
+}
+
+OsFile OsFile::Duplicate() const {
+  int fd = ::fcntl(Fd(handle_), F_DUPFD_CLOEXEC, 0);
+  return fd < 0 ? OsFile() : OsFile(fd);
 }
 
 bool OsFile::Close() {

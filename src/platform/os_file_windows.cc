@@ -22,28 +22,79 @@ bool Info(HANDLE handle, BY_HANDLE_FILE_INFORMATION* info) {
 constexpr DWORD kShareAll =
     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// The reason for a failure whose GetLastError() is `error`.
+FileProblem ProblemOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+      return FileProblem::kNotFound;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+      return FileProblem::kPermission;
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return FileProblem::kLinkLoop;
+    default:
+      return FileProblem::kIo;
+  }
+}
+
 }  // namespace
 
-OsFile OsFile::OpenRegularForReading(const std::string& path,
-                                     FileStamp* stamp) {
+OsFile OsFile::OpenRegularForReading(const std::string& path, FileStamp* stamp,
+                                     FileProblem* problem) {
   // Without FILE_FLAG_BACKUP_SEMANTICS a directory cannot be opened at all;
   // devices (NUL, CON) and pipes open but are no disk files.
   HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   OsFile file(FromHandle(handle));
-  if (!file.is_open()) return file;
-  if (GetFileType(handle) != FILE_TYPE_DISK || !file.Stamp(stamp) ||
-      !stamp->regular) {
+  if (!file.is_open()) {
+    DWORD error = GetLastError();
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    // A directory cannot be opened this way; it reports "access denied".
+    *problem = attributes != INVALID_FILE_ATTRIBUTES &&
+                       (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                   ? FileProblem::kIsDirectory
+                   : ProblemOf(error);
+    return file;
+  }
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    *problem = FileProblem::kNotRegular;
     return OsFile();
   }
+  if (!file.Stamp(stamp)) {
+    *problem = FileProblem::kIo;
+    return OsFile();
+  }
+  if (!stamp->regular) {
+    *problem = FileProblem::kNotRegular;
+    return OsFile();
+  }
+  *problem = FileProblem::kNone;
   return file;
 }
 
-OsFile OsFile::OpenForWriting(const std::string& path) {
+OsFile OsFile::OpenRegularForWriting(const std::string& path) {
+  // A device is not even opened, since opening one may act on it; a
+  // directory cannot be opened without FILE_FLAG_BACKUP_SEMANTICS. Others
+  // may read the table while it is written, but not write it.
   HANDLE handle =
-      CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  return OsFile(FromHandle(handle));
+      CreateFileA(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) {
+    DWORD type = GetFileType(handle);
+    CloseHandle(handle);
+    if (type != FILE_TYPE_DISK) return OsFile();
+  }
+  handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  OsFile file(FromHandle(handle));
+  FileStamp stamp;
+  if (!file.is_open() || GetFileType(handle) != FILE_TYPE_DISK ||
+      !file.Stamp(&stamp) || !stamp.regular) {
+    return OsFile();
+  }
+  return file;
 }
 
 OsFile OsFile::CreateNew(const std::string& path) {
@@ -61,8 +112,32 @@ bool OsFile::StampOfPath(const std::string& path, FileStamp* stamp) {
   return file.is_open() && file.Stamp(stamp);
 }
 
+bool OsFile::StampOfStandardOutput(FileStamp* stamp) {
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out == nullptr || out == INVALID_HANDLE_VALUE ||
+      GetFileType(out) != FILE_TYPE_DISK) {
+    return false;
+  }
+  // Borrowed, not owned: the OsFile must not close standard output.
+  OsFile file(reinterpret_cast<intptr_t>(out));
+  bool known = file.Stamp(stamp);
+  file.handle_ = kClosed;
+  return known;
+}
+
 bool OsFile::Exists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+FileProblem OsFile::Lookup(const std::string& path) {
+  // Opening the file follows links to their end, as the POSIX stat does;
+  // its attributes alone would describe a link itself.
+  HANDLE handle =
+      CreateFileA(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return ProblemOf(GetLastError());
+  CloseHandle(handle);
+  return FileProblem::kNone;
 }
 
 bool OsFile::Rename(const std::string& from, const std::string& to) {
@@ -116,6 +191,28 @@ bool OsFile::Stamp(FileStamp* stamp) const {
   stamp->regular = (info.dwFileAttributes &
                     (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
   return true;
+}
+
+bool OsFile::TryLockExclusive() {
+  // One byte far beyond any table's end, so that the lock, which Windows
+  // enforces on reads and writes of its range, never stands in the way of
+  // the table's own bytes.
+  OVERLAPPED where = {};
+  where.Offset = 0xFFFFFFFE;
+  where.OffsetHigh = 0x7FFFFFFF;
+  return LockFileEx(Handle(handle_),
+                    LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1,
+                    0, &where) != 0;
+}
+
+OsFile OsFile::Duplicate() const {
+  HANDLE copy = INVALID_HANDLE_VALUE;
+  HANDLE process = GetCurrentProcess();
+  if (!DuplicateHandle(process, Handle(handle_), process, &copy, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS)) {
+    return OsFile();
+  }
+  return OsFile(FromHandle(copy));
 }
 
 bool OsFile::Close() {

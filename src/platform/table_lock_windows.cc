@@ -1,46 +1,132 @@
-// Windows table lock: a named mutex made from the directory's file id.
+// Windows table locks: a named mutex made from the directory's file id.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <tuple>
+#include <utility>
 
 #include "platform/table_lock.h"
 
 namespace brixnel {
+namespace {
 
-TableLock::~TableLock() {
-  if (handle_ >= 0) {
-    ReleaseMutex(reinterpret_cast<HANDLE>(handle_));
-    CloseHandle(reinterpret_cast<HANDLE>(handle_));
+// The identity of a directory: its volume and file id, which every path to
+// it (drive letter, share, junction) shares.
+struct DirectoryId {
+  unsigned long volume = 0;
+  unsigned long high = 0;
+  unsigned long low = 0;
+  bool operator<(const DirectoryId& o) const {
+    return std::tie(volume, high, low) < std::tie(o.volume, o.high, o.low);
   }
+  bool operator==(const DirectoryId& o) const {
+    return volume == o.volume && high == o.high && low == o.low;
+  }
+};
+
+// Finds the identity of the directory `dir`; false if it cannot be opened.
+bool Identify(const std::string& dir, DirectoryId* id, FileProblem* problem) {
+  HANDLE handle = CreateFileA(
+      dir.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    *problem = error == ERROR_ACCESS_DENIED ? FileProblem::kPermission
+               : error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                   ? FileProblem::kNotFound
+                   : FileProblem::kIo;
+    return false;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  bool known = GetFileInformationByHandle(handle, &info) != 0;
+  CloseHandle(handle);
+  if (!known) {
+    *problem = FileProblem::kIo;
+    return false;
+  }
+  id->volume = info.dwVolumeSerialNumber;
+  id->high = info.nFileIndexHigh;
+  id->low = info.nFileIndexLow;
+  return true;
 }
 
-bool TableLock::Acquire() {
-  if (handle_ >= 0) return true;
-  // The mutex is named by the directory's volume and file id, so that every
-  // path to one directory (drive letter, share, junction) meets the same
-  // lock. Windows releases it when its holder ends, however it ends.
-  HANDLE dir = CreateFileA(
-      ".", 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (dir == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION info;
-  bool known = GetFileInformationByHandle(dir, &info) != 0;
-  CloseHandle(dir);
-  if (!known) return false;
+// Waits for and takes the table mutex of the directory `id`; returns its
+// handle, or null on failure.
+HANDLE TakeMutex(const DirectoryId& id) {
   char name[80];
   std::snprintf(name, sizeof name, "Local\\brixnel-tables-%08lx-%08lx%08lx",
-                static_cast<unsigned long>(info.dwVolumeSerialNumber),
-                static_cast<unsigned long>(info.nFileIndexHigh),
-                static_cast<unsigned long>(info.nFileIndexLow));
+                id.volume, id.high, id.low);
   HANDLE mutex = CreateMutexA(nullptr, FALSE, name);
-  if (mutex == nullptr) return false;
+  if (mutex == nullptr) return nullptr;
   DWORD wait = WaitForSingleObject(mutex, INFINITE);
   // An abandoned mutex is taken over: its holder ended without releasing it.
   if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED) {
     CloseHandle(mutex);
-    return false;
+    return nullptr;
   }
+  return mutex;
+}
+
+void Release(intptr_t handle) {
+  ReleaseMutex(reinterpret_cast<HANDLE>(handle));
+  CloseHandle(reinterpret_cast<HANDLE>(handle));
+}
+
+}  // namespace
+
+TableLock::~TableLock() {
+  if (handle_ >= 0) Release(handle_);
+}
+
+bool TableLock::Acquire() {
+  if (handle_ >= 0) return true;
+  // Windows releases the mutex when its holder ends, however it ends.
+  DirectoryId id;
+  FileProblem problem;
+  if (!Identify(".", &id, &problem)) return false;
+  HANDLE mutex = TakeMutex(id);
+  if (mutex == nullptr) return false;
   handle_ = reinterpret_cast<intptr_t>(mutex);
+  return true;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  size_t at = path.find_last_of("/\\:");
+  if (at == std::string::npos) return ".";
+  if (path[at] == ':') return path.substr(0, at + 1) + ".";  // "C:name"
+  // The root of a drive or of the path keeps its separator.
+  bool root = at == 0 || (at == 2 && path[1] == ':');
+  return path.substr(0, root ? at + 1 : at);
+}
+
+TableReadLocks::~TableReadLocks() {
+  for (intptr_t handle : handles_) Release(handle);
+}
+
+bool TableReadLocks::Acquire(const std::vector<std::string>& paths,
+                             FileProblem* problem) {
+  // The mutex is exclusive: a reader waits for runs and for other readers.
+  // Directories are taken in the order of their identity, so that two
+  // readers of the same two directories never wait for each other.
+  std::vector<DirectoryId> ids;
+  for (const std::string& path : paths) {
+    DirectoryId id;
+    if (!Identify(DirectoryOf(path), &id, problem)) return false;
+    ids.push_back(id);
+  }
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  for (const DirectoryId& id : ids) {
+    HANDLE mutex = TakeMutex(id);
+    if (mutex == nullptr) {
+      *problem = FileProblem::kIo;
+      return false;
+    }
+    handles_.push_back(reinterpret_cast<intptr_t>(mutex));
+  }
+  *problem = FileProblem::kNone;
   return true;
 }
 

@@ -43,6 +43,7 @@ StoredRecord SwitchesDecode(const char* record) {
   stored.first = Field(record, kSwitchFirstNameOffset);
   stored.second = Field(record, kSwitchSecondNameOffset);
   stored.number = DecodeFixed16(record + kSwitchNumberOffset);
+  stored.bytes = std::string_view(record, kSwitchRecordSize);
   return stored;
 }
 
@@ -68,6 +69,7 @@ StoredRecord AnimatedDecode(const char* record) {
   stored.first = Field(record, kAnimatedFirstNameOffset);
   stored.second = Field(record, kAnimatedSecondNameOffset);
   stored.number = DecodeFixed32(record + kAnimatedNumberOffset);
+  stored.bytes = std::string_view(record, kAnimatedRecordSize);
   return stored;
 }
 
@@ -77,6 +79,7 @@ const TableFormat kSwitchesTable = {
     "switches.lmp",
     kSwitchRecordSize,
     std::string_view(kSwitchTerminator, sizeof kSwitchTerminator),
+    kSwitchRecordSize,
     SectionKind::Switches,
     SwitchesHandles,
     SwitchesEncode,
@@ -87,6 +90,7 @@ const TableFormat kAnimatedTable = {
     "animated.lmp",
     kAnimatedRecordSize,
     std::string_view(kAnimatedTerminator, sizeof kAnimatedTerminator - 1),
+    1,
     SectionKind::Flats,
     AnimatedHandles,
     AnimatedEncode,

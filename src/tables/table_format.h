@@ -52,6 +52,7 @@ struct StoredRecord {
   std::string_view first;   // the first name field, all 9 bytes
   std::string_view second;  // the second name field, all 9 bytes
   uint32_t number = 0;      // 16 bits for a switch, all 32 otherwise
+  std::string_view bytes;   // the whole record as stored
 };
 
 // Everything that makes one table: its file, its records and its end.
@@ -59,6 +60,11 @@ struct TableFormat {
   const char* name;             // the file it is written to, "switches.lmp"
   size_t record_size;           // bytes per record
   std::string_view terminator;  // ends the table; at most a record long
+  // Tables from elsewhere may end in a longer or shorter form of the
+  // terminator: read leniently, a table ends at the first record position
+  // that starts with terminator[0, end_mark_size) (a whole zero record for
+  // the switches table, the byte FF for the animated table).
+  size_t end_mark_size;
   // The header under which a table of no records is written out again.
   SectionKind first_section;
   // Returns true for the sections whose data lines give this table's records.

@@ -3,30 +3,45 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/count_text.h"
+
 namespace brixnel {
-namespace {
-
-constexpr char kCutShort[] =
-    "; tables of failed or interrupted runs end so: convert the definition "
-    "file again";
-
-}  // namespace
 
 Status RecordPlace::Problem(std::string_view reason) const {
-  return Error::Text(*table + ": record " + std::to_string(index + 1) +
-                     " at byte " + std::to_string(offset) + ": " +
-                     std::string(reason));
+  return Error::Text(Text() + ": " + std::string(reason));
+}
+
+std::string RecordPlace::Text() const {
+  return *table + ": record " + std::to_string(index + 1) + " at byte " +
+         std::to_string(offset);
 }
 
 TableReader::TableReader(const TableFormat& format, std::string name,
-                         RecordVisitor* visitor)
-    : format_(format), name_(std::move(name)), visitor_(visitor) {
+                         RecordVisitor* visitor, Framing framing)
+    : format_(format),
+      name_(std::move(name)),
+      visitor_(visitor),
+      framing_(framing),
+      mark_size_(framing == Framing::kExact ? format.terminator.size()
+                                            : format.end_mark_size),
+      terminator_matched_(mark_size_) {
   place_.table = &name_;
 }
 
-bool TableReader::IsTerminator(const char* data) const {
-  return std::memcmp(data, format_.terminator.data(),
-                     format_.terminator.size()) == 0;
+bool TableReader::IsEndMark(const char* data) const {
+  return std::memcmp(data, format_.terminator.data(), mark_size_) == 0;
+}
+
+void TableReader::AfterMark(const char* data, const char* end) {
+  // The terminator's remaining bytes, as far as they are there.
+  const std::string_view terminator = format_.terminator;
+  while (data < end && terminator_matched_ == mark_size_ + after_mark_ &&
+         terminator_matched_ < terminator.size()) {
+    if (*data == terminator[terminator_matched_]) ++terminator_matched_;
+    ++after_mark_;
+    ++data;
+  }
+  after_mark_ += static_cast<uint64_t>(end - data);
 }
 
 Status TableReader::Fail(std::string_view reason) {
@@ -50,20 +65,19 @@ Status TableReader::Record(const char* data) {
 Status TableReader::Feed(const char* data, size_t size) {
   if (!failure_.ok()) return failure_;
   const size_t record_size = format_.record_size;
-  const size_t terminator_size = format_.terminator.size();
   const char* end = data + size;
   while (data < end) {
     if (ended_) {
-      after_end_ += static_cast<uint64_t>(end - data);
+      AfterMark(data, end);
       return Status::Ok();
     }
-    // At a record's start the terminator is recognised by its own bytes
-    // (4 for the animated table, a whole record for the switches table),
-    // and a record by all of its bytes.
+    // At a record's start the end mark is recognised by its own bytes (the
+    // whole terminator when reading exactly), and a record by all of its
+    // bytes.
     if (pending_size_ == 0 && static_cast<size_t>(end - data) >= record_size) {
-      if (IsTerminator(data)) {
+      if (IsEndMark(data)) {
         ended_ = true;
-        data += terminator_size;
+        data += mark_size_;
         continue;
       }
       Status status = Record(data);
@@ -72,16 +86,15 @@ Status TableReader::Feed(const char* data, size_t size) {
       continue;
     }
     // A record cut across pieces is gathered in pending_: first as much as
-    // the terminator takes, then the rest of the record.
-    size_t want =
-        pending_size_ < terminator_size ? terminator_size : record_size;
+    // the end mark takes, then the rest of the record.
+    size_t want = pending_size_ < mark_size_ ? mark_size_ : record_size;
     size_t take =
         std::min(want - pending_size_, static_cast<size_t>(end - data));
     std::memcpy(pending_ + pending_size_, data, take);
     pending_size_ += take;
     data += take;
     if (pending_size_ < want) continue;
-    if (pending_size_ == terminator_size && IsTerminator(pending_)) {
+    if (pending_size_ == mark_size_ && IsEndMark(pending_)) {
       ended_ = true;
       pending_size_ = 0;
       continue;
@@ -94,21 +107,45 @@ Status TableReader::Feed(const char* data, size_t size) {
   return Status::Ok();
 }
 
-Status TableReader::End() {
+Status TableReader::End(TableEnd* end) {
   if (!failure_.ok()) return failure_;
-  if (pending_size_ > 0) {
-    return Fail("the table ends " + std::to_string(pending_size_) +
-                " bytes into a record, without its terminator" + kCutShort);
+  TableEnd found;
+  found.place = place_;
+  if (ended_) {
+    const uint64_t terminator_size = format_.terminator.size();
+    if (terminator_matched_ < terminator_size) {
+      found.how = TableEnd::How::kOtherMark;
+      found.extra = mark_size_ + after_mark_;
+    } else if (mark_size_ + after_mark_ > terminator_size) {
+      found.how = TableEnd::How::kLongTerminator;
+      found.extra = mark_size_ + after_mark_ - terminator_size;
+    } else {
+      found.how = TableEnd::How::kTerminator;
+    }
+  } else if (pending_size_ > 0) {
+    found.how = TableEnd::How::kCutRecord;
+    found.extra = pending_size_;
+  } else {
+    found.how = TableEnd::How::kNoTerminator;
   }
-  if (!ended_) {
-    return Fail(std::string("the table ends without its terminator") +
-                kCutShort);
+  if (end != nullptr) *end = found;
+  if (framing_ == Framing::kSalvage) return Status::Ok();
+  // Read exactly: the tables of a failed or interrupted run end without
+  // their terminator.
+  switch (found.how) {
+    case TableEnd::How::kTerminator:
+      return Status::Ok();
+    case TableEnd::How::kLongTerminator:
+      return Fail(CountText(found.extra, "byte follows", "bytes follow") +
+                  " the terminator, which ends the table");
+    case TableEnd::How::kCutRecord:
+      return Fail("the table ends " + CountText(found.extra, "byte", "bytes") +
+                  " into a record, without its terminator");
+    case TableEnd::How::kNoTerminator:
+    case TableEnd::How::kOtherMark:
+      break;
   }
-  if (after_end_ > 0) {
-    return Fail(std::to_string(after_end_) +
-                " bytes follow the terminator, which ends the table");
-  }
-  return Status::Ok();
+  return Fail("the table ends without its terminator");
 }
 
 }  // namespace brixnel

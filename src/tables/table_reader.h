@@ -19,6 +19,8 @@ struct RecordPlace {
 
   // Returns the error "TABLE: record N at byte B: REASON" (N from 1).
   Status Problem(std::string_view reason) const;
+  // Returns "TABLE: record N at byte B" (N from 1).
+  std::string Text() const;
 };
 
 // Receives the records of a table in table order.
@@ -31,39 +33,73 @@ class RecordVisitor {
                           const RecordPlace& place) = 0;
 };
 
+// How a table's end is found.
+enum class Framing {
+  // Whole records, then the terminator, then nothing; anything else is an
+  // error. The terminator is recognised by all its bytes.
+  kExact,
+  // The table ends at the first record position that starts with the
+  // format's end mark (TableFormat::end_mark_size), or after its last whole
+  // record; what follows the mark, or a cut record, is not read as records.
+  kSalvage,
+};
+
+// How a table read with Framing::kSalvage ended; `place` is where its end
+// stands (the records before it counted in place.index).
+struct TableEnd {
+  enum class How {
+    kTerminator,      // the terminator, then nothing
+    kLongTerminator,  // the terminator, then `extra` more bytes
+    kOtherMark,       // the end mark without the rest of the terminator;
+                      // `extra` bytes from place.offset on, mark included
+    kNoTerminator,    // the end of the bytes at a record's start
+    kCutRecord,       // the end of the bytes `extra` bytes into a record
+  };
+  How how = How::kNoTerminator;
+  RecordPlace place;
+  uint64_t extra = 0;
+};
+
 // Frames one table fed in pieces of any size into its records and decodes
-// them: whole records, then the terminator, which is recognised by its own
-// bytes at a record's start. A table that is not exactly that (it ends part
-// of the way into a record, or without its terminator, or bytes follow the
-// terminator) is an error, with a message that names the table, the record
-// (from 1) and its byte offset.
+// them. With Framing::kExact a table that is not exactly whole records and
+// its terminator (it ends part of the way into a record, or without its
+// terminator, or bytes follow the terminator) is an error, with a message
+// that names the table, the record (from 1) and its byte offset; with
+// Framing::kSalvage every sequence of bytes is a table, and End() says how
+// it ended.
 class TableReader {
  public:
   // Makes a reader of the table `format`, called `name` in messages, that
   // hands its records to `visitor` (not owned; may be null).
   TableReader(const TableFormat& format, std::string name,
-              RecordVisitor* visitor);
+              RecordVisitor* visitor, Framing framing = Framing::kExact);
 
   // Decodes the next `size` bytes; after a first error returns it again.
   Status Feed(const char* data, size_t size);
-  // Ends the table; an error unless it was whole records and its
-  // terminator, with nothing after it.
-  Status End();
+  // Ends the table: with Framing::kExact an error unless it was whole
+  // records and its terminator, with nothing after it. Stores in *end (may
+  // be null) how the table ended.
+  Status End(TableEnd* end = nullptr);
 
  private:
   // Decodes the whole record at `data` and hands it to the visitor.
   Status Record(const char* data);
-  // Returns true if `data` starts with the table's terminator.
-  bool IsTerminator(const char* data) const;
+  // Returns true if `data` starts with the table's end mark.
+  bool IsEndMark(const char* data) const;
+  // Notes the bytes [data, end) that follow the end mark.
+  void AfterMark(const char* data, const char* end);
   // Returns the error `reason` about the record at the current place.
   Status Fail(std::string_view reason);
 
   const TableFormat& format_;
   std::string name_;
   RecordVisitor* visitor_;
+  Framing framing_;
+  size_t mark_size_;              // bytes of the terminator that end it
   RecordPlace place_;             // of the record being decoded
-  bool ended_ = false;            // the terminator has been read
-  uint64_t after_end_ = 0;        // bytes that followed it
+  bool ended_ = false;            // the end mark has been read
+  uint64_t after_mark_ = 0;       // bytes that followed it
+  size_t terminator_matched_;     // the terminator's bytes found at the end
   char pending_[kMaxRecordSize];  // a record cut across two pieces
   size_t pending_size_ = 0;
   Status failure_;  // the first error, once found

@@ -16,6 +16,7 @@ Status TableWriter::OnHeader(SectionKind section) {
   if (sink_ == nullptr) {
     return Error::About(MessageId::kCannotWrite, format_.name);
   }
+  created_ = true;
   if (buffer_ == nullptr) buffer_.reset(new char[kBlockSize]);
   return Status::Ok();
 }

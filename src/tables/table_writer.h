@@ -47,6 +47,10 @@ class TableWriter {
   Status Finish();
   // Closes the table with the records written so far, without terminator.
   void Abandon() { (void)Close(); }
+  // Returns true once the table has been created.
+  bool created() const { return created_; }
+  // Bytes of the table before its terminator; valid once Finish() succeeded.
+  uint64_t records_size() const { return written_ - format_.terminator.size(); }
 
  private:
   // Hands the gathered bytes to the sink; returns false if that failed,
@@ -63,6 +67,7 @@ class TableWriter {
   std::unique_ptr<ByteSink> sink_;
   std::unique_ptr<char[]> buffer_;
   size_t used_ = 0;
+  bool created_ = false;
 };
 
 }  // namespace brixnel

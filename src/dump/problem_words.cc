@@ -1,0 +1,34 @@
+#include "dump/problem_words.h"
+
+namespace brixnel {
+
+const char* ProblemWords(FileProblem problem) {
+  // Fixed words rather than the platform's text, so that a message reads
+  // the same on Linux and Windows.
+  switch (problem) {
+    case FileProblem::kNone:
+      return "";
+    case FileProblem::kNotFound:
+      return "no such file";
+    case FileProblem::kPermission:
+      return "permission denied";
+    case FileProblem::kIsDirectory:
+      return "is a directory";
+    case FileProblem::kNotRegular:
+      return "not a regular file";
+    case FileProblem::kLinkLoop:
+      return "too many levels of links";
+    case FileProblem::kIo:
+      return "input/output error";
+    case FileProblem::kChanged:
+      return "changed while it was read";
+  }
+  return "input/output error";
+}
+
+std::string WithProblem(const std::string& start, FileProblem problem) {
+  if (problem == FileProblem::kNone) return start;
+  return start + ": " + ProblemWords(problem);
+}
+
+}  // namespace brixnel
