@@ -24,10 +24,10 @@ packages_of() {
 }
 
 # Starts a Wine server for the Windows stages, in a prefix that they share,
-# and stops it when the stage ends. wineboot starts Wine's services here,
-# with their output going nowhere: started by the first program of a test
-# run instead, they would inherit its output pipe and hold it open, and ctest
-# would wait for that pipe until its timeout.
+# and stops it when the stage ends. wineboot runs in every stage, its output
+# going nowhere, before any test program: with the prefix reused and
+# wineboot skipped, ctest's test discovery timed out waiting for the test
+# program's output.
 start_wine() {
   export HOME="${HOME:-$(mktemp -d)}"
   export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
