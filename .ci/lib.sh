@@ -23,18 +23,22 @@ packages_of() {
     n = split($2, w, " "); for (i = 4; i <= n; i++) print w[i] }'
 }
 
-# Starts a Wine server for the Windows stages, in a prefix that they share
-# (made on first use) and stops it when the stage ends.
+# Starts a Wine server for the Windows stages, in a prefix that they share,
+# and stops it when the stage ends. wineboot runs in every stage, its output
+# going nowhere, before any test program: with the prefix reused and
+# wineboot skipped, ctest's test discovery timed out waiting for the test
+# program's output.
 start_wine() {
   export HOME="${HOME:-$(mktemp -d)}"
   export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   export WINEPREFIX="${WINEPREFIX:-$PWD/build-wine/prefix}"
   mkdir -p "$WINEPREFIX"
+  # A server left running in the prefix (by an interrupted stage) goes first.
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
   trap 'wineserver -k 2>/dev/null || true' EXIT
   wineserver -p
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    timeout 600 wineboot -i > /dev/null 2>&1
-  fi
+  timeout 600 wineboot -i > /dev/null 2>&1 < /dev/null
 }
 
 toolchain="$PWD/cmake/mingw-w64-x86_64.cmake"
