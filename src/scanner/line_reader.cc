@@ -38,6 +38,8 @@ bool LineReader::Fill() {
     }
     // 0x1A is the end-of-text mark: nothing after it is input.
     if (void* mark = std::memchr(end, 0x1A, got)) {
+      mark_tail_ = static_cast<char*>(mark) + 1;
+      mark_tail_end_ = end + got;
       end = static_cast<char*>(mark);
       exhausted_ = true;
       break;
@@ -97,6 +99,20 @@ LineReader::Result LineReader::Next(std::string_view* text) {
   // it stays.
   size_t n = std::min(avail, kMaxPiece);
   return Deliver(start, n, start + n, text);
+}
+
+LineReader::Result LineReader::NextAfterMark(std::string_view* bytes) {
+  if (mark_tail_ < mark_tail_end_) {
+    *bytes = std::string_view(mark_tail_,
+                              static_cast<size_t>(mark_tail_end_ - mark_tail_));
+    mark_tail_ = mark_tail_end_;
+    return Result::kPiece;
+  }
+  size_t got = 0;
+  if (!source_->Read(buffer_.get(), capacity_, &got)) return Result::kError;
+  if (got == 0) return Result::kEnd;
+  *bytes = std::string_view(buffer_.get(), got);
+  return Result::kPiece;
 }
 
 }  // namespace brixnel

@@ -38,6 +38,21 @@ class LineReader {
   // until the next call.
   Result Next(std::string_view* text);
 
+  // One past the raw bytes of the piece just read, its line end included
+  // (a piece's raw bytes start at its text's first byte); valid after a
+  // kPiece until the next call. A piece ended its physical line if the byte
+  // before this is LF.
+  const char* piece_end() const { return pos_; }
+
+  // After Next() has returned kEnd: true if a 0x1A byte ended the input.
+  bool ended_at_mark() const { return mark_tail_ != nullptr; }
+
+  // After an end at a 0x1A byte: delivers in *bytes, block by block, the raw
+  // bytes that follow the mark, which are no input; returns kEnd after the
+  // last and kError when the source fails. Only for a reader that has
+  // delivered its last piece: the blocks reuse its buffer.
+  Result NextAfterMark(std::string_view* bytes);
+
  private:
   // Raw bytes one piece may need to be seen whole: 255 bytes, and the LF of
   // a CR LF pair whose CR is the 255th.
@@ -61,6 +76,10 @@ class LineReader {
   const char* nul_;         // first NUL byte at or after pos_, or end_
   bool exhausted_ = false;  // the source, or a 0x1A byte, has ended the input
   bool at_start_ = true;    // nothing has been delivered yet
+  // The bytes after a 0x1A mark that were read with it: [mark_tail_,
+  // mark_tail_end_); both null until a mark is found.
+  const char* mark_tail_ = nullptr;
+  const char* mark_tail_end_ = nullptr;
 };
 
 }  // namespace brixnel
