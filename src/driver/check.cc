@@ -46,7 +46,7 @@ void CheckDefinitionFile(const std::string& path, FileSystem* fs,
         break;
       case LineScanner::Result::kDataLine: {
         if (scanner.kind() == SectionKind::None) break;
-        Status status = scanner.SplitDataLine(scanner.text(), &data);
+        Status status = scanner.SplitDataLine(&data);
         if (status.ok()) {
           scanner.InspectDataLine(data);
         } else {

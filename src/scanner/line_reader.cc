@@ -8,7 +8,8 @@ namespace brixnel {
 LineReader::LineReader(ByteSource* source, size_t block_size)
     : source_(source),
       capacity_(std::max(block_size, kWindow) + kWindow),
-      buffer_(new char[capacity_]),
+      // Zeroed, so that the words read past the buffered bytes are defined.
+      buffer_(new char[capacity_ + kSlack]()),
       pos_(buffer_.get()),
       end_(buffer_.get()),
       nul_(buffer_.get()) {}
@@ -40,10 +41,13 @@ bool LineReader::Fill() {
     if (void* mark = std::memchr(end, 0x1A, got)) {
       mark_tail_ = static_cast<char*>(mark) + 1;
       mark_tail_end_ = end + got;
+      checksum_.Update(end,
+                       static_cast<size_t>(static_cast<char*>(mark) - end));
       end = static_cast<char*>(mark);
       exhausted_ = true;
       break;
     }
+    checksum_.Update(end, got);
     end += got;
   }
   end_ = end;
@@ -51,20 +55,7 @@ bool LineReader::Fill() {
   return true;
 }
 
-LineReader::Result LineReader::Deliver(const char* start, size_t size,
-                                       const char* next,
-                                       std::string_view* text) {
-  pos_ = next;
-  if (nul_ >= start + size) {
-    *text = std::string_view(start, size);
-  } else {
-    *text = std::string_view(start, static_cast<size_t>(nul_ - start));
-    FindNul();
-  }
-  return Result::kPiece;
-}
-
-LineReader::Result LineReader::Next(std::string_view* text) {
+LineReader::Result LineReader::NextPiece(std::string_view* text) {
   if (at_start_) {
     // Fill() buffers a whole window, or all the input there is, so the mark
     // is seen whole however the source cuts its reads; the window is filled
@@ -84,15 +75,21 @@ LineReader::Result LineReader::Next(std::string_view* text) {
 
   const char* start = pos_;
   size_t limit = std::min(avail, kWindow);
-  const char* lf = static_cast<const char*>(std::memchr(start, '\n', limit));
-  if (lf != nullptr) {
-    size_t n = static_cast<size_t>(lf - start);  // bytes before the LF
+  // The first LF within reach, a word at a time; the last word may reach up
+  // to 7 bytes past the buffered bytes, into the slack.
+  for (size_t at = 0; at < limit; at += 8) {
+    uint64_t hits = FirstZeroByte(LoadWord(start + at) ^ (kLowBits * '\n'));
+    if (hits == 0) continue;
+    size_t n = at + CountTrailingZeros(hits) / 8;  // bytes before the LF
+    if (n >= limit) break;
+    const char* lf = start + n;
     if (n > 0 && lf[-1] == '\r') {
       // CR LF reads as LF: n-1 bytes and the LF make n <= 255.
       return Deliver(start, n - 1, lf + 1, text);
     }
     if (n < kMaxPiece) return Deliver(start, n, lf + 1, text);
     // A bare LF as the 256th byte: it starts the next piece.
+    break;
   }
   // No line end within reach: the piece is 255 bytes, or what is left. A CR
   // at its end is not followed by LF (there is none within the window), so

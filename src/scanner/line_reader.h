@@ -5,7 +5,9 @@
 #include <memory>
 #include <string_view>
 
+#include "common/checksum.h"
 #include "platform/file_system.h"
+#include "scanner/byte_words.h"
 
 namespace brixnel {
 
@@ -22,10 +24,16 @@ namespace brixnel {
 //     first piece starts after it. Anywhere else these are ordinary bytes.
 // The source is read in large blocks into one buffer that lives as long as
 // the reader; pieces are views into it and no memory is allocated per piece.
+// The reader also keeps a checksum of the raw bytes it has consumed, so that
+// two readings of one file can be compared.
 class LineReader {
  public:
   // The most bytes one piece holds, its LF included.
   static constexpr size_t kMaxPiece = 255;
+  // Bytes from the start of a piece on that may be read, past its end too
+  // (their content is then unspecified): word-at-a-time scans of a piece
+  // need no bounds check on every word.
+  static constexpr size_t kSlack = 128;
 
   enum class Result { kPiece, kEnd, kError };
 
@@ -35,8 +43,30 @@ class LineReader {
 
   // Reads the next piece into *text, without its line end; returns kEnd at
   // the end of input and kError when the source fails. *text stays valid
-  // until the next call.
-  Result Next(std::string_view* text);
+  // until the next call; kSlack bytes from text->data() on may be read.
+  Result Next(std::string_view* text) {
+    // Most pieces are short lines in the middle of the buffer: their line
+    // end is found in a few words, with no bound to check but the window.
+    if (static_cast<size_t>(end_ - pos_) >= kWindow) {
+      const char* start = pos_;
+      for (size_t at = 0; at < kShortLine; at += 8) {
+        uint64_t hits = FirstZeroByte(LoadWord(start + at) ^ (kLowBits * '\n'));
+        if (hits == 0) continue;
+        const char* lf = start + at + CountTrailingZeros(hits) / 8;
+        // CR LF reads as LF.
+        const char* stop = lf > start && lf[-1] == '\r' ? lf - 1 : lf;
+        return Deliver(start, static_cast<size_t>(stop - start), lf + 1, text);
+      }
+    }
+    return NextPiece(text);
+  }
+
+  // Checksum (see common/checksum.h) of the raw bytes read from the source,
+  // in order: the byte-order mark, CR bytes and the bytes after a NUL
+  // included, up to the end of the input or up to, not including, its 0x1A
+  // mark. Covers the whole input once Next() has returned kEnd; it does not
+  // depend on how the source cuts its reads.
+  uint64_t checksum() const { return checksum_.Value(); }
 
   // One past the raw bytes of the piece just read, its line end included
   // (a piece's raw bytes start at its text's first byte); valid after a
@@ -57,7 +87,11 @@ class LineReader {
   // Raw bytes one piece may need to be seen whole: 255 bytes, and the LF of
   // a CR LF pair whose CR is the 255th.
   static constexpr size_t kWindow = kMaxPiece + 1;
+  // Lines shorter than this take the quick way in Next().
+  static constexpr size_t kShortLine = 32;
 
+  // Next() for the pieces that the quick way does not take.
+  Result NextPiece(std::string_view* text);
   // Moves the unread bytes to the front and reads until kWindow bytes are
   // buffered or the input has ended; returns false on a read error.
   bool Fill();
@@ -66,7 +100,16 @@ class LineReader {
   // Delivers the piece [start, start + size) up to any NUL in it, and moves
   // on to `next`.
   Result Deliver(const char* start, size_t size, const char* next,
-                 std::string_view* text);
+                 std::string_view* text) {
+    pos_ = next;
+    if (nul_ >= start + size) {
+      *text = std::string_view(start, size);
+    } else {
+      *text = std::string_view(start, static_cast<size_t>(nul_ - start));
+      FindNul();
+    }
+    return Result::kPiece;
+  }
 
   ByteSource* source_;
   size_t capacity_;
@@ -80,6 +123,7 @@ class LineReader {
   // mark_tail_end_); both null until a mark is found.
   const char* mark_tail_ = nullptr;
   const char* mark_tail_end_ = nullptr;
+  Checksum checksum_;       // of the bytes buffered so far
 };
 
 }  // namespace brixnel

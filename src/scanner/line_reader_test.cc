@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/checksum.h"
 #include "memory_file_system.h"
 #include "reference_model.h"
 
@@ -13,10 +14,12 @@ namespace brixnel {
 namespace {
 
 // Reads all pieces of `input`, the source handing out reads of `sizes` in
-// turn; "<error>" marks a read error.
+// turn; "<error>" marks a read error. Stores the reader's checksum at the
+// end in *checksum, if given.
 std::vector<std::string> ReadPieces(const std::string& input,
                                     std::vector<size_t> sizes = {},
-                                    size_t block_size = 256 * 1024) {
+                                    size_t block_size = 256 * 1024,
+                                    uint64_t* checksum = nullptr) {
   MemoryFileSystem fs;
   fs.SetInput("in", input);
   fs.SetReadSizes(std::move(sizes));
@@ -26,13 +29,24 @@ std::vector<std::string> ReadPieces(const std::string& input,
   std::string_view text;
   for (;;) {
     LineReader::Result result = reader.Next(&text);
-    if (result == LineReader::Result::kEnd) return pieces;
+    if (result == LineReader::Result::kEnd) {
+      if (checksum != nullptr) *checksum = reader.checksum();
+      return pieces;
+    }
     if (result == LineReader::Result::kError) {
       pieces.push_back("<error>");
       return pieces;
     }
     pieces.emplace_back(text);
   }
+}
+
+// The checksum the reader should report for `input`: of its raw bytes up to
+// its first 0x1A.
+uint64_t RawChecksum(const std::string& input) {
+  Checksum checksum;
+  checksum.Update(input.data(), std::min(input.find('\x1A'), input.size()));
+  return checksum.Value();
 }
 
 const std::vector<std::vector<size_t>> kReadPatterns = {
@@ -101,9 +115,61 @@ TEST(LineReaderTest, MatchesTheRulesOnRandomInputAtAnyBufferBoundary) {
     }
     std::vector<size_t> sizes;
     for (int i = rng() % 4; i > 0; --i) sizes.push_back(1 + rng() % 300);
-    EXPECT_EQ(ReferencePieces(input), ReadPieces(input, sizes, 1 + rng() % 600))
+    uint64_t checksum = 0;
+    EXPECT_EQ(ReferencePieces(input),
+              ReadPieces(input, sizes, 1 + rng() % 600, &checksum))
         << "round " << round;
+    EXPECT_EQ(RawChecksum(input), checksum) << "round " << round;
   }
+}
+
+TEST(LineReaderTest, ChecksumsTheRawBytesHoweverTheyAreRead) {
+  const std::string lines = "[SWITCHES]\r\n1 A B\r\n" + std::string(300, 'x') +
+                            std::string("\n2\0 C D\r\r\n", 10);
+  const std::string cases[] = {
+      "",
+      lines,
+      "\xEF\xBB\xBF" + lines,  // the byte-order mark counts
+      lines + "\x1A",
+      lines + "\x1A" + lines,  // nothing after the mark counts
+      std::string(1000, '\n') + "\x1A",
+  };
+  for (const std::string& input : cases) {
+    const uint64_t expected = RawChecksum(input);
+    std::vector<std::vector<size_t>> patterns = kReadPatterns;
+    for (size_t size = 1; size <= 70; ++size) patterns.push_back({size});
+    for (const auto& sizes : patterns) {
+      for (size_t block_size : {size_t{1}, size_t{300}, size_t{64 * 1024}}) {
+        uint64_t checksum = 0;
+        ReadPieces(input, sizes, block_size, &checksum);
+        EXPECT_EQ(expected, checksum)
+            << input.size() << " bytes, block " << block_size << ", reads of "
+            << (sizes.empty() ? 0 : sizes[0]);
+      }
+    }
+  }
+}
+
+TEST(LineReaderTest, ChecksumTellsApartReorderedAndChangedInputs) {
+  auto checksum_of = [](const std::string& input) {
+    uint64_t checksum = 0;
+    ReadPieces(input, {7}, 64 * 1024, &checksum);
+    return checksum;
+  };
+  const std::string a = "1 LEVERA1 LEVERA2\r\n", b = "2 PANELRD PANELGN\r\n";
+  EXPECT_NE(checksum_of(a + b), checksum_of(b + a));
+  // Inputs whose pieces are the same but whose bytes are not.
+  EXPECT_NE(checksum_of("1 A B\r\n"), checksum_of("1 A B\n\n"));
+  EXPECT_NE(checksum_of(std::string("1 A\0x\n", 7)),
+            checksum_of(std::string("1 A\0y\n", 7)));
+  EXPECT_NE(checksum_of("\xEF\xBB\xBF"
+                        "1 A B\n"),
+            checksum_of("1 A B\n"));
+  // Bytes after the 0x1A mark are not input.
+  EXPECT_EQ(checksum_of("1 A B\n\x1A"
+                        "abc"),
+            checksum_of("1 A B\n\x1A"
+                        "xyz"));
 }
 
 TEST(LineReaderTest, ReportsAReadErrorAfterThePiecesBeforeIt) {

@@ -1,7 +1,9 @@
 #include "scanner/scanner.h"
 
 #include <cstdint>
+#include <cstring>
 
+#include "scanner/byte_words.h"
 #include "scanner/trim.h"
 
 namespace brixnel {
@@ -87,9 +89,75 @@ LineScanner::Result LineScanner::Next() {
   }
 }
 
-Status LineScanner::SplitDataLine(std::string_view text, DataLine* out) const {
-  const char* pos = text.data();
-  const char* end = pos + text.size();
+// The fast split below handles lines of fewer than 64 bytes, all of whose
+// delimiters fit one 64-bit mask; it reads up to 80 bytes from the line's
+// start, which the reader allows.
+static_assert(LineReader::kSlack >= 64 + 16, "the fast split reads 80 bytes");
+
+namespace {
+
+// Returns bit i set where byte i of the 32 bytes at p is a delimiter.
+inline uint64_t DelimiterMask32(const char* p) {
+  return static_cast<uint64_t>(GatherFlags(DelimiterBytes(LoadWord(p)))) |
+         static_cast<uint64_t>(GatherFlags(DelimiterBytes(LoadWord(p + 8))))
+             << 8 |
+         static_cast<uint64_t>(GatherFlags(DelimiterBytes(LoadWord(p + 16))))
+             << 16 |
+         static_cast<uint64_t>(GatherFlags(DelimiterBytes(LoadWord(p + 24))))
+             << 24;
+}
+
+// Fills *field with the token of `size` bytes at `token` (size >= 1): its
+// first 9 bytes, padded with zeros. Reads 9 bytes whatever the size.
+inline void FillNameField(const char* token, size_t size, NameField* field) {
+  uint64_t head = LoadWord(token);
+  if (size < 8) head &= (uint64_t{1} << (8 * size)) - 1;
+  StoreWord(field->data(), head);
+  (*field)[8] = size > 8 ? token[8] : '\0';
+}
+
+}  // namespace
+
+Status LineScanner::SplitDataLine(DataLine* out) const {
+  const char* p = text_.data();
+  const size_t n = text_.size();
+  if (n >= 64) return SplitLongDataLine(out);
+
+  // Bit i: byte i is a delimiter or lies past the end of the line. The
+  // line starts with a digit and n < 64, so bit 0 is clear and bit 63 set.
+  uint64_t delimiters = DelimiterMask32(p);
+  if (n >= 32) delimiters |= DelimiterMask32(p + 32) << 32;
+  delimiters |= ~uint64_t{0} << n;
+
+  // The number: the leading digits of the first token, [0, first_end).
+  const unsigned first_end = CountTrailingZeros(delimiters);
+  const uint64_t head = LoadWord(p);
+  const uint64_t non_digits = NonDigitBytes(head);
+  unsigned digits = non_digits != 0 ? CountTrailingZeros(non_digits) / 8 : 8;
+  if (digits > first_end) digits = first_end;  // bytes past the line's end
+  if (digits == 8 && first_end > 8) return SplitLongDataLine(out);
+
+  // Tokens start at a clear bit after a set one and end at the next set bit.
+  uint64_t rest = ~delimiters & (~uint64_t{0} << first_end);
+  if (rest == 0) return Error::AtLine(MessageId::kMissingSecond, line_number_);
+  const unsigned second = CountTrailingZeros(rest);
+  const unsigned second_end =
+      CountTrailingZeros(delimiters & (~uint64_t{0} << second));
+  rest = ~delimiters & (~uint64_t{0} << second_end);
+  if (rest == 0) return Error::AtLine(MessageId::kMissingThird, line_number_);
+  const unsigned third = CountTrailingZeros(rest);
+  const unsigned third_end =
+      CountTrailingZeros(delimiters & (~uint64_t{0} << third));
+
+  out->number = static_cast<int32_t>(ParseDigits(head, digits));
+  FillNameField(p + second, second_end - second, &out->first);
+  FillNameField(p + third, third_end - third, &out->second);
+  return Status::Ok();
+}
+
+Status LineScanner::SplitLongDataLine(DataLine* out) const {
+  const char* pos = text_.data();
+  const char* end = pos + text_.size();
   std::string_view first = NextToken(&pos, end);
   int64_t number = 0;
   for (char c : first) {

@@ -52,10 +52,14 @@ class LineScanner {
   int64_t line_number() const { return line_number_; }
   // Name of the most recent header, as written; "" before the first.
   std::string_view current_section() const { return section_; }
+  // Checksum of the raw bytes of the input read so far (see
+  // LineReader::checksum()); covers the whole input once Next() has
+  // returned kEnd.
+  uint64_t input_checksum() const { return reader_.checksum(); }
 
-  // Splits the data line `text` (reported at the current line) into its
-  // number and two name fields.
-  Status SplitDataLine(std::string_view text, DataLine* out) const;
+  // Splits the data line just reported into its number and two name
+  // fields; call it only after Next() returned kDataLine.
+  Status SplitDataLine(DataLine* out) const;
 
   // For a check: reports `error`, about the piece just read (a kError of
   // Next() or a failed split), at its position, with the notes that explain
@@ -69,6 +73,9 @@ class LineScanner {
   struct CheckState;
 
   Result Fail(MessageId id);
+  // SplitDataLine() for the lines the word-at-a-time split does not take:
+  // 64 bytes or longer, or a number of more than 8 digits.
+  Status SplitLongDataLine(DataLine* out) const;
 
   // The check's share of the work (scanner_check.cc), done only in a check.
   // Positions the piece just read in its physical line and reports its NUL
