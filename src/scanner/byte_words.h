@@ -4,9 +4,16 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace brixnel {
 
-// Byte tests on eight bytes at a time, in plain 64-bit arithmetic. A word
+// Byte tests on many bytes at a time. Word functions work in plain 64-bit
+// arithmetic, on any machine; the 32-byte masks use the 16-byte vector
+// compare where the compiler offers it (SSE2, which every x86-64 has) and
+// the word functions elsewhere, with the same results. A word
 // holds the bytes p[0..7] with p[0] in its low byte, whatever the machine's
 // byte order. A "flag word" has the high bit of byte i set where byte i
 // passes a test, and all other bits clear. These are the line reader's and
@@ -98,6 +105,68 @@ inline uint32_t ParseDigits(uint64_t word, unsigned count) {
   v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
   v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
   return static_cast<uint32_t>(v);
+}
+
+// Returns bit i set where byte i of the 32 bytes at p equals `c`, a word at
+// a time.
+inline uint32_t ByteMask32Words(const char* p, char c) {
+  uint32_t mask = 0;
+  for (int word = 0; word < 4; ++word) {
+    uint64_t flags = ZeroBytes(LoadWord(p + 8 * word) ^
+                               (kLowBits * static_cast<unsigned char>(c)));
+    mask |= static_cast<uint32_t>(GatherFlags(flags)) << (8 * word);
+  }
+  return mask;
+}
+
+// Returns bit i set where byte i of the 32 bytes at p is a delimiter, a word
+// at a time.
+inline uint32_t DelimiterMask32Words(const char* p) {
+  uint32_t mask = 0;
+  for (int word = 0; word < 4; ++word) {
+    mask |= static_cast<uint32_t>(
+                GatherFlags(DelimiterBytes(LoadWord(p + 8 * word))))
+            << (8 * word);
+  }
+  return mask;
+}
+
+#if defined(__SSE2__)
+// Returns bit i set where byte i of the 16 bytes `v` is set in `hits`.
+inline uint32_t VectorMask(__m128i hits) {
+  return static_cast<uint32_t>(_mm_movemask_epi8(hits));
+}
+#endif
+
+// Returns bit i set where byte i of the 32 bytes at p equals `c`.
+inline uint32_t ByteMask32(const char* p, char c) {
+#if defined(__SSE2__)
+  const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+  const __m128i pattern = _mm_set1_epi8(c);
+  return VectorMask(_mm_cmpeq_epi8(lo, pattern)) |
+         VectorMask(_mm_cmpeq_epi8(hi, pattern)) << 16;
+#else
+  return ByteMask32Words(p, c);
+#endif
+}
+
+// Returns bit i set where byte i of the 32 bytes at p is a delimiter.
+inline uint32_t DelimiterMask32(const char* p) {
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i comma = _mm_set1_epi8(',');
+  const __m128i tab = _mm_set1_epi8('\t');
+  auto delimiters = [&](const char* at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return VectorMask(_mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, comma)),
+        _mm_cmpeq_epi8(v, tab)));
+  };
+  return delimiters(p) | delimiters(p + 16) << 16;
+#else
+  return DelimiterMask32Words(p);
+#endif
 }
 
 }  // namespace brixnel

@@ -84,6 +84,38 @@ TEST(ByteWordsTest, FlagsMatchTheByteByByteTests) {
   }
 }
 
+TEST(ByteWordsTest, MasksOf32BytesMatchByteByByte) {
+  std::mt19937 rng(5);
+  const char interesting[] = {'\t',
+                              '\n',
+                              '\r',
+                              ' ',
+                              ',',
+                              'a',
+                              0,
+                              static_cast<char>(0x8A),
+                              static_cast<char>(0xAC)};
+  for (int round = 0; round < 20000; ++round) {
+    char bytes[32];
+    for (char& c : bytes) {
+      c = round % 2 ? interesting[rng() % sizeof interesting]
+                    : static_cast<char>(rng());
+    }
+    uint32_t line_feeds = 0, delimiters = 0;
+    for (int i = 0; i < 32; ++i) {
+      if (bytes[i] == '\n') line_feeds |= 1u << i;
+      if (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == ',') {
+        delimiters |= 1u << i;
+      }
+    }
+    // The vector and the word versions alike, where both exist.
+    EXPECT_EQ(line_feeds, ByteMask32(bytes, '\n'));
+    EXPECT_EQ(line_feeds, ByteMask32Words(bytes, '\n'));
+    EXPECT_EQ(delimiters, DelimiterMask32(bytes));
+    EXPECT_EQ(delimiters, DelimiterMask32Words(bytes));
+  }
+}
+
 TEST(ByteWordsTest, ParsesUpToEightDigits) {
   struct Case {
     const char* bytes;  // 8 bytes

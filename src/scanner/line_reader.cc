@@ -12,7 +12,8 @@ LineReader::LineReader(ByteSource* source, size_t block_size)
       buffer_(new char[capacity_ + kSlack]()),
       pos_(buffer_.get()),
       end_(buffer_.get()),
-      nul_(buffer_.get()) {}
+      nul_(buffer_.get()),
+      scan_(buffer_.get()) {}
 
 void LineReader::FindNul() {
   const void* nul = std::memchr(pos_, '\0', static_cast<size_t>(end_ - pos_));
@@ -25,13 +26,13 @@ bool LineReader::Fill() {
   std::memmove(base, pos_, kept);
   pos_ = base;
   char* end = base + kept;
+  bool ok = true;
   while (!exhausted_ && static_cast<size_t>(end - base) < kWindow) {
     size_t got = 0;
     if (!source_->Read(end, capacity_ - static_cast<size_t>(end - base),
                        &got)) {
-      end_ = end;
-      FindNul();
-      return false;
+      ok = false;
+      break;
     }
     if (got == 0) {
       exhausted_ = true;
@@ -52,7 +53,10 @@ bool LineReader::Fill() {
   }
   end_ = end;
   FindNul();
-  return true;
+  // The bytes have moved: the line ends are marked afresh from pos_.
+  scan_ = pos_;
+  lf_bits_ = pos_ < end_ ? ChunkLineFeeds(pos_) : 0;
+  return ok;
 }
 
 LineReader::Result LineReader::NextPiece(std::string_view* text) {
@@ -74,22 +78,21 @@ LineReader::Result LineReader::NextPiece(std::string_view* text) {
   if (avail == 0) return Result::kEnd;
 
   const char* start = pos_;
-  size_t limit = std::min(avail, kWindow);
-  // The first LF within reach, a word at a time; the last word may reach up
-  // to 7 bytes past the buffered bytes, into the slack.
-  for (size_t at = 0; at < limit; at += 8) {
-    uint64_t hits = FirstZeroByte(LoadWord(start + at) ^ (kLowBits * '\n'));
-    if (hits == 0) continue;
-    size_t n = at + CountTrailingZeros(hits) / 8;  // bytes before the LF
-    if (n >= limit) break;
-    const char* lf = start + n;
+  const char* reach = start + std::min(avail, kWindow);
+  while (lf_bits_ == 0 && scan_ + 64 < reach) NextChunk();
+  const char* lf = lf_bits_ != 0 ? scan_ + CountTrailingZeros(lf_bits_) : reach;
+  if (lf < reach) {
+    size_t n = static_cast<size_t>(lf - start);  // bytes before the LF
     if (n > 0 && lf[-1] == '\r') {
       // CR LF reads as LF: n-1 bytes and the LF make n <= 255.
+      lf_bits_ &= lf_bits_ - 1;
       return Deliver(start, n - 1, lf + 1, text);
     }
-    if (n < kMaxPiece) return Deliver(start, n, lf + 1, text);
+    if (n < kMaxPiece) {
+      lf_bits_ &= lf_bits_ - 1;
+      return Deliver(start, n, lf + 1, text);
+    }
     // A bare LF as the 256th byte: it starts the next piece.
-    break;
   }
   // No line end within reach: the piece is 255 bytes, or what is left. A CR
   // at its end is not followed by LF (there is none within the window), so

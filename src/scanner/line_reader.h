@@ -45,17 +45,20 @@ class LineReader {
   // the end of input and kError when the source fails. *text stays valid
   // until the next call; kSlack bytes from text->data() on may be read.
   Result Next(std::string_view* text) {
-    // Most pieces are short lines in the middle of the buffer: their line
-    // end is found in a few words, with no bound to check but the window.
+    // Most pieces are lines in the middle of the buffer whose LF is marked
+    // in lf_bits_ already: one bit operation finds it.
     if (static_cast<size_t>(end_ - pos_) >= kWindow) {
-      const char* start = pos_;
-      for (size_t at = 0; at < kShortLine; at += 8) {
-        uint64_t hits = FirstZeroByte(LoadWord(start + at) ^ (kLowBits * '\n'));
-        if (hits == 0) continue;
-        const char* lf = start + at + CountTrailingZeros(hits) / 8;
-        // CR LF reads as LF.
-        const char* stop = lf > start && lf[-1] == '\r' ? lf - 1 : lf;
-        return Deliver(start, static_cast<size_t>(stop - start), lf + 1, text);
+      while (lf_bits_ == 0 && scan_ + 64 < pos_ + kMaxPiece) NextChunk();
+      if (lf_bits_ != 0) {
+        const char* start = pos_;
+        const char* lf = scan_ + CountTrailingZeros(lf_bits_);
+        if (lf - start < static_cast<ptrdiff_t>(kMaxPiece)) {
+          lf_bits_ &= lf_bits_ - 1;
+          // CR LF reads as LF.
+          const char* stop = lf > start && lf[-1] == '\r' ? lf - 1 : lf;
+          return Deliver(start, static_cast<size_t>(stop - start), lf + 1,
+                         text);
+        }
       }
     }
     return NextPiece(text);
@@ -87,9 +90,6 @@ class LineReader {
   // Raw bytes one piece may need to be seen whole: 255 bytes, and the LF of
   // a CR LF pair whose CR is the 255th.
   static constexpr size_t kWindow = kMaxPiece + 1;
-  // Lines shorter than this take the quick way in Next().
-  static constexpr size_t kShortLine = 32;
-
   // Next() for the pieces that the quick way does not take.
   Result NextPiece(std::string_view* text);
   // Moves the unread bytes to the front and reads until kWindow bytes are
@@ -97,6 +97,21 @@ class LineReader {
   bool Fill();
   // Points nul_ at the first NUL byte at or after pos_, or at end_.
   void FindNul();
+  // Moves scan_ to the next chunk and marks its LF bytes in lf_bits_; bytes
+  // at or past end_ get no mark. Called only while scan_ + 64 < end_.
+  void NextChunk() {
+    scan_ += 64;
+    lf_bits_ = ChunkLineFeeds(scan_);
+  }
+  // Returns bit i set where chunk[i] is an LF, for the 64 bytes at `chunk`
+  // (chunk < end_); bytes at or past end_ give no bit.
+  uint64_t ChunkLineFeeds(const char* chunk) const {
+    uint64_t bits =
+        ByteMask32(chunk, '\n') | uint64_t{ByteMask32(chunk + 32, '\n')} << 32;
+    size_t valid = static_cast<size_t>(end_ - chunk);
+    if (valid < 64) bits &= (uint64_t{1} << valid) - 1;
+    return bits;
+  }
   // Delivers the piece [start, start + size) up to any NUL in it, and moves
   // on to `next`.
   Result Deliver(const char* start, size_t size, const char* next,
@@ -114,9 +129,16 @@ class LineReader {
   ByteSource* source_;
   size_t capacity_;
   std::unique_ptr<char[]> buffer_;
-  const char* pos_;         // first unread byte
-  const char* end_;         // one past the last buffered byte
-  const char* nul_;         // first NUL byte at or after pos_, or end_
+  const char* pos_;  // first unread byte
+  const char* end_;  // one past the last buffered byte
+  const char* nul_;  // first NUL byte at or after pos_, or end_
+  // Line ends are found a 64-byte chunk at a time, ahead of the pieces, so
+  // that finding where one piece ends is a bit operation that the next
+  // piece need not wait for. lf_bits_ marks the LF bytes of the chunk at
+  // scan_ that no piece has ended at yet; the bytes from pos_ up to scan_
+  // hold no LF.
+  const char* scan_;
+  uint64_t lf_bits_ = 0;
   bool exhausted_ = false;  // the source, or a 0x1A byte, has ended the input
   bool at_start_ = true;    // nothing has been delivered yet
   // The bytes after a 0x1A mark that were read with it: [mark_tail_,

@@ -96,17 +96,6 @@ static_assert(LineReader::kSlack >= 64 + 16, "the fast split reads 80 bytes");
 
 namespace {
 
-// Returns bit i set where byte i of the 32 bytes at p is a delimiter.
-inline uint64_t DelimiterMask32(const char* p) {
-  return static_cast<uint64_t>(GatherFlags(DelimiterBytes(LoadWord(p)))) |
-         static_cast<uint64_t>(GatherFlags(DelimiterBytes(LoadWord(p + 8))))
-             << 8 |
-         static_cast<uint64_t>(GatherFlags(DelimiterBytes(LoadWord(p + 16))))
-             << 16 |
-         static_cast<uint64_t>(GatherFlags(DelimiterBytes(LoadWord(p + 24))))
-             << 24;
-}
-
 // Fills *field with the token of `size` bytes at `token` (size >= 1): its
 // first 9 bytes, padded with zeros. Reads 9 bytes whatever the size.
 inline void FillNameField(const char* token, size_t size, NameField* field) {
@@ -126,28 +115,34 @@ Status LineScanner::SplitDataLine(DataLine* out) const {
   // Bit i: byte i is a delimiter or lies past the end of the line. The
   // line starts with a digit and n < 64, so bit 0 is clear and bit 63 set.
   uint64_t delimiters = DelimiterMask32(p);
-  if (n >= 32) delimiters |= DelimiterMask32(p + 32) << 32;
+  if (n >= 32) delimiters |= uint64_t{DelimiterMask32(p + 32)} << 32;
   delimiters |= ~uint64_t{0} << n;
 
+  // Token starts: clear bits after a set one (or at 0); token ends: set
+  // bits after a clear one. They alternate, so the k-th of each bound the
+  // k-th token, and each is found without waiting for the tokens before.
+  uint64_t starts = ~delimiters & (delimiters << 1 | 1);
+  uint64_t ends = delimiters & ~(delimiters << 1);
+
   // The number: the leading digits of the first token, [0, first_end).
-  const unsigned first_end = CountTrailingZeros(delimiters);
+  const unsigned first_end = CountTrailingZeros(ends);
   const uint64_t head = LoadWord(p);
   const uint64_t non_digits = NonDigitBytes(head);
   unsigned digits = non_digits != 0 ? CountTrailingZeros(non_digits) / 8 : 8;
   if (digits > first_end) digits = first_end;  // bytes past the line's end
   if (digits == 8 && first_end > 8) return SplitLongDataLine(out);
 
-  // Tokens start at a clear bit after a set one and end at the next set bit.
-  uint64_t rest = ~delimiters & (~uint64_t{0} << first_end);
-  if (rest == 0) return Error::AtLine(MessageId::kMissingSecond, line_number_);
-  const unsigned second = CountTrailingZeros(rest);
-  const unsigned second_end =
-      CountTrailingZeros(delimiters & (~uint64_t{0} << second));
-  rest = ~delimiters & (~uint64_t{0} << second_end);
-  if (rest == 0) return Error::AtLine(MessageId::kMissingThird, line_number_);
-  const unsigned third = CountTrailingZeros(rest);
-  const unsigned third_end =
-      CountTrailingZeros(delimiters & (~uint64_t{0} << third));
+  starts &= starts - 1;
+  ends &= ends - 1;
+  if (starts == 0)
+    return Error::AtLine(MessageId::kMissingSecond, line_number_);
+  const unsigned second = CountTrailingZeros(starts);
+  const unsigned second_end = CountTrailingZeros(ends);
+  starts &= starts - 1;
+  ends &= ends - 1;
+  if (starts == 0) return Error::AtLine(MessageId::kMissingThird, line_number_);
+  const unsigned third = CountTrailingZeros(starts);
+  const unsigned third_end = CountTrailingZeros(ends);
 
   out->number = static_cast<int32_t>(ParseDigits(head, digits));
   FillNameField(p + second, second_end - second, &out->first);
