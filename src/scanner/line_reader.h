@@ -145,7 +145,7 @@ class LineReader {
   // mark_tail_end_); both null until a mark is found.
   const char* mark_tail_ = nullptr;
   const char* mark_tail_end_ = nullptr;
-  Checksum checksum_;       // of the bytes buffered so far
+  Checksum checksum_;  // of the bytes buffered so far
 };
 
 }  // namespace brixnel

@@ -44,12 +44,13 @@ LineScanner::Result LineScanner::Fail(MessageId id) {
   return Result::kError;
 }
 
-LineScanner::Result LineScanner::Next() {
+template <bool kCheck>
+LineScanner::Result LineScanner::Scan() {
   std::string_view piece;
   for (;;) {
     LineReader::Result read = reader_.Next(&piece);
     if (read == LineReader::Result::kEnd) {
-      if (check_) InspectEnd();
+      if (kCheck) InspectEnd();
       return Result::kEnd;
     }
     if (read == LineReader::Result::kError) {
@@ -57,7 +58,7 @@ LineScanner::Result LineScanner::Next() {
       return Result::kError;
     }
     ++line_number_;
-    if (check_) InspectPiece(piece);
+    if (kCheck) InspectPiece(piece);
 
     std::string_view line = Trim(piece);
 
@@ -76,18 +77,21 @@ LineScanner::Result LineScanner::Next() {
       }
       section_.assign(name.data(), name.size());
       kind_ = kind;
-      if (check_) InspectHeader(line, close);
+      if (kCheck) InspectHeader(line, close);
       return Result::kHeader;
     }
     if (line.empty() || line[0] == '\r' || line[0] == '#' || line[0] == ';') {
       continue;
     }
     if (!IsDigit(line[0])) return Fail(MessageId::kNoNumber);
-    if (check_ && kind_ == SectionKind::None) InspectOutsideLine(line);
+    if (kCheck && kind_ == SectionKind::None) InspectOutsideLine(line);
     text_ = line;
     return Result::kDataLine;
   }
 }
+
+template LineScanner::Result LineScanner::Scan<true>();
+template LineScanner::Result LineScanner::Scan<false>();
 
 // The fast split below handles lines of fewer than 64 bytes, all of whose
 // delimiters fit one 64-bit mask; it reads up to 80 bytes from the line's

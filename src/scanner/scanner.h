@@ -40,7 +40,8 @@ class LineScanner {
   ~LineScanner();
 
   // Reads up to the next header or data line, or the end, or an error.
-  Result Next();
+  // Two copies of the loop, so that a run's has no trace of the check's.
+  Result Next() { return check_ ? Scan<true>() : Scan<false>(); }
 
   // Kind of the header just reported, or of the data line's section.
   SectionKind kind() const { return kind_; }
@@ -73,6 +74,9 @@ class LineScanner {
   struct CheckState;
 
   Result Fail(MessageId id);
+  // Next(), for a check or not.
+  template <bool kCheck>
+  Result Scan();
   // SplitDataLine() for the lines the word-at-a-time split does not take:
   // 64 bytes or longer, or a number of more than 8 digits.
   Status SplitLongDataLine(DataLine* out) const;
