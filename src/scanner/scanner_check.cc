@@ -1,5 +1,6 @@
 // The check's share of the scanner: positions, warnings and notes. Nothing
 // here runs in a conversion, which constructs the scanner without a sink.
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -69,6 +70,53 @@ void AppendQuoted(std::string* text, std::string_view bytes) {
 void AppendNumber(std::string* text, int64_t n) { *text += std::to_string(n); }
 
 bool IsRemarkStart(char c) { return c == ';' || c == '#'; }
+
+// Byte classes for the quick look at a data line: every data line of a
+// check passes through it, and most have nothing to report.
+enum : uint8_t { kDelim = 1, kNonDigit = 2, kControl = 4, kRemark = 8 };
+struct ClassTable {
+  uint8_t of[256] = {};
+  constexpr ClassTable() {
+    for (int b = 0; b < 256; ++b) {
+      uint8_t c = 0;
+      if (b == ' ' || b == '\t' || b == ',') c |= kDelim;
+      if (b < '0' || b > '9') c |= kNonDigit;
+      if ((b < 0x20 && b != '\r') || b == 0x7F) c |= kControl;
+      if (b == ';' || b == '#') c |= kRemark;
+      of[b] = c;
+    }
+  }
+};
+constexpr ClassTable kClasses;
+
+// Returns true if the data line `text` has nothing to warn about in its
+// tokens: a number of digits only, two names of at most 9 bytes without
+// control bytes that do not begin with ';' or '#', and after them nothing
+// or a remark. Lines it cannot vouch for get the full look.
+bool IsPlainDataLine(std::string_view text) {
+  int token = 0;
+  size_t length = 0;
+  bool inside = false;
+  for (char c : text) {
+    const uint8_t cls = kClasses.of[static_cast<unsigned char>(c)];
+    if (cls & kDelim) {
+      inside = false;
+      continue;
+    }
+    if (!inside) {
+      inside = true;
+      length = 0;
+      if (++token > 3) return (cls & kRemark) != 0;
+      if (token > 1 && (cls & kRemark)) return false;
+    }
+    ++length;
+    if (token == 1 ? (cls & kNonDigit) != 0
+                   : length > kNameFieldSize || (cls & kControl) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -188,6 +236,10 @@ void LineScanner::InspectOutsideLine(std::string_view line) {
 }
 
 void LineScanner::InspectDataLine(const DataLine& data) {
+  if (IsPlainDataLine(text_) &&
+      (kind_ != SectionKind::Switches || data.number <= 65535)) {
+    return;
+  }
   CheckState& c = *check_;
   const char* pos = text_.data();
   const char* end = pos + text_.size();
