@@ -8,8 +8,7 @@ namespace brixnel {
 LineReader::LineReader(ByteSource* source, size_t block_size)
     : source_(source),
       capacity_(std::max(block_size, kWindow) + kWindow),
-      // Zeroed, so that the words read past the buffered bytes are defined.
-      buffer_(new char[capacity_ + kSlack]()),
+      buffer_(new char[capacity_ + kSlack]),
       pos_(buffer_.get()),
       end_(buffer_.get()),
       nul_(buffer_.get()),
@@ -52,6 +51,10 @@ bool LineReader::Fill() {
     end += got;
   }
   end_ = end;
+  // The bytes read past the buffered ones are given a value here, rather
+  // than by zeroing the whole buffer up front: that would touch every page
+  // of it, which costs a small run more than reading its file.
+  std::memset(end, 0, kSlack);
   FindNul();
   // The bytes have moved: the line ends are marked afresh from pos_.
   scan_ = pos_;
