@@ -83,6 +83,10 @@ TEST(CheckTest, NamesEveryWarningWithItsPosition) {
       {"after-end-mark", "[FLATS]\n1 A B\n\x1A\n \t2 C D\n",
        "4:3: warning: text after the end mark 0x1A on line 3 is not read "
        "[after-end-mark]\n"},
+      {"after-end-mark, far after the mark",
+       "[FLATS]\n\x1A" + std::string(300, ' ') + "\r\n x",
+       "3:2: warning: text after the end mark 0x1A on line 2 is not read "
+       "[after-end-mark]\n"},
       {"control-byte", "[FLATS]\n1 A\x07 B\n",
        "2:4: warning: name \"A\\x07\" holds the control byte 0x07 "
        "[control-byte]\n"},

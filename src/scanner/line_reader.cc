@@ -39,8 +39,15 @@ bool LineReader::Fill() {
     }
     // 0x1A is the end-of-text mark: nothing after it is input.
     if (void* mark = std::memchr(end, 0x1A, got)) {
+      // The bytes after the mark are no input, but a check looks at them.
+      // The slack after the buffered bytes is cleared below, so those
+      // within its reach are kept aside.
       mark_tail_ = static_cast<char*>(mark) + 1;
       mark_tail_end_ = end + got;
+      size_t head =
+          std::min(static_cast<size_t>(mark_tail_end_ - mark_tail_), kSlack);
+      mark_head_.assign(mark_tail_, head);
+      mark_tail_ += head;
       checksum_.Update(end,
                        static_cast<size_t>(static_cast<char*>(mark) - end));
       end = static_cast<char*>(mark);
@@ -105,6 +112,13 @@ LineReader::Result LineReader::NextPiece(std::string_view* text) {
 }
 
 LineReader::Result LineReader::NextAfterMark(std::string_view* bytes) {
+  if (!mark_head_.empty()) {
+    mark_bytes_.swap(
+        mark_head_);  // delivered once, kept valid until the next call
+    mark_head_.clear();
+    *bytes = mark_bytes_;
+    return Result::kPiece;
+  }
   if (mark_tail_ < mark_tail_end_) {
     *bytes = std::string_view(mark_tail_,
                               static_cast<size_t>(mark_tail_end_ - mark_tail_));

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "common/checksum.h"
@@ -145,7 +146,9 @@ class LineReader {
   // mark_tail_end_); both null until a mark is found.
   const char* mark_tail_ = nullptr;
   const char* mark_tail_end_ = nullptr;
-  Checksum checksum_;  // of the bytes buffered so far
+  std::string mark_head_;   // the first of those bytes, kept from the slack
+  std::string mark_bytes_;  // mark_head_ once delivered
+  Checksum checksum_;       // of the bytes buffered so far
 };
 
 }  // namespace brixnel
