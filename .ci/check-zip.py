@@ -12,7 +12,7 @@ import zipfile
 
 TEXT = ("README.txt", "LICENSE.txt", "CHANGELOG.txt", "doc/format.md",
         "doc/messages.md", "doc/guarantees.md", "doc/brixdump.md",
-        "doc/example.DAT")
+        "doc/check.md", "doc/integration.md", "doc/example.DAT")
 OTHER = ("bin/brixnel.exe", "bin/brixdump.exe", "doc/brixnel.html",
          "doc/brixdump.html")
 

@@ -18,7 +18,8 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(brixnel_manpages doc/brixnel.1 doc/brixdump.1)
-set(brixnel_documents doc/format.md doc/messages.md doc/guarantees.md doc/brixdump.md)
+set(brixnel_documents doc/format.md doc/messages.md doc/guarantees.md doc/brixdump.md
+                       doc/check.md doc/integration.md)
 set(brixnel_docs_dir ${CMAKE_CURRENT_BINARY_DIR}/docs)
 set(brixnel_docs_outputs)
 

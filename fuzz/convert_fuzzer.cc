@@ -1,6 +1,7 @@
 // libFuzzer target: arbitrary bytes as a definition file, converted in
 // memory, with the outcome checked against invariants and against the plain
-// statement of the rules.
+// statement of the rules, and checked with --check, whose findings must agree
+// with the run.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "check_agreement.h"
 #include "common/error.h"
 #include "fuzz_check.h"
 #include "memory_run.h"
@@ -97,5 +99,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   CheckSame(ReferenceConvert(input), whole, "outcome differs from the rules");
+
+  // The check agrees with the run, however the input is cut into reads.
+  const MemoryCheck check = CheckInMemory(input, sizes);
+  const std::string disagreement = CheckAgreement(input, whole.message, check);
+  if (!disagreement.empty()) {
+    std::fprintf(stderr, "%s\n%s", disagreement.c_str(), check.output.c_str());
+  }
+  Check(disagreement.empty(), "the check disagrees with the run");
+  Check(CheckInMemory(input).output == check.output,
+        "findings depend on how the input is cut into reads");
   return 0;
 }

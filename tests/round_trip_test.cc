@@ -4,9 +4,12 @@
 // into exactly the salvaged tables.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
+#include "check_agreement.h"
 #include "definition_generator.h"
 #include "memory_run.h"
 #include "salvage_model.h"
@@ -52,9 +55,24 @@ TEST(RoundTripTest, TablesOfGeneratedDefinitionFilesComeBackExactly) {
 // bytes, numbers at their limits, both kinds mixed, tables empty or absent.
 class TableMaker {
  public:
-  explicit TableMaker(unsigned seed) : rng_(seed) {}
+  explicit TableMaker(unsigned seed, bool printable = false)
+      : rng_(seed), printable_(printable) {}
+
+  // Returns a name field of printable ASCII bytes that a data line can hold
+  // (no blank or comma), not beginning with ';' or '#'.
+  std::string PrintableName() {
+    std::string name(1 + rng_() % 9, 'A');
+    for (char& c : name) {
+      do {
+        c = static_cast<char>(0x21 + rng_() % (0x7F - 0x21));
+      } while (c == ',' || (&c == &name[0] && (c == ';' || c == '#')));
+    }
+    name.resize(9, '\0');
+    return name;
+  }
 
   std::string Name() {
+    if (printable_) return PrintableName();
     std::string name(1 + rng_() % 9, 'A');
     for (char& c : name) {
       unsigned char b;
@@ -95,6 +113,7 @@ class TableMaker {
 
  private:
   std::mt19937 rng_;
+  bool printable_;
 };
 
 TEST(RoundTripTest, RandomWellFormedTablesComeBackExactly) {
@@ -102,6 +121,28 @@ TEST(RoundTripTest, RandomWellFormedTablesComeBackExactly) {
   for (int round = 0; round < 3000 && !::testing::Test::HasFailure(); ++round) {
     ExpectRoundTrip(maker.Tables(), round % 2 ? "\n" : "\r\n");
   }
+}
+
+// What brixdump writes for names a definition file spells plainly checks
+// clean: no finding, status 0. So does the bundled example.
+TEST(RoundTripTest, DumpedTextOfPlainNamesChecksClean) {
+  TableMaker maker(1224, /*printable=*/true);
+  for (int round = 0; round < 2000 && !::testing::Test::HasFailure(); ++round) {
+    MemoryDump dump =
+        DumpInMemory(maker.Tables(), {}, round % 2 ? "\n" : "\r\n");
+    ASSERT_EQ("", dump.message);
+    MemoryCheck check = CheckInMemory(dump.text);
+    EXPECT_EQ(0, check.status) << dump.text;
+    EXPECT_EQ("", check.output) << dump.text;
+  }
+  std::ifstream example(std::string(BRIXNEL_EXAMPLES) + "/example.DAT",
+                        std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(example)),
+                   std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty());
+  MemoryCheck check = CheckInMemory(text);
+  EXPECT_EQ(0, check.status);
+  EXPECT_EQ("", check.output);
 }
 
 }  // namespace

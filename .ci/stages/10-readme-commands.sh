@@ -10,3 +10,6 @@ for table in switches.lmp animated.lmp; do
 done
 echo "\$ $test_command"
 bash -c "set -e; $test_command"
+
+echo "== the build-tool recipes of doc/integration.md, on the example"
+sh tests/integration/recipes.sh build/brixnel

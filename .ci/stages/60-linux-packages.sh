@@ -16,7 +16,8 @@ for f in bin/brixnel bin/brixdump share/man/man1/brixnel.1.gz share/man/man1/bri
          share/doc/brixnel/README.md share/doc/brixnel/CHANGELOG.md share/doc/brixnel/LICENSE \
          share/doc/brixnel/example.DAT share/doc/brixnel/doc/format.md \
          share/doc/brixnel/doc/messages.md share/doc/brixnel/doc/guarantees.md \
-         share/doc/brixnel/doc/brixdump.md; do
+         share/doc/brixnel/doc/brixdump.md share/doc/brixnel/doc/check.md \
+         share/doc/brixnel/doc/integration.md; do
   [ -f "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 debian_only=$(cd "$prefix" && find . -path '*lintian*' -o -name 'copyright' -o -name 'changelog*.gz' -o -name README.md -path './README.md')

@@ -1,24 +1,114 @@
 #include "driver/command_line.h"
 
+#include <string_view>
+#include <vector>
+
 #include "brixnel_version.h"
 #include "common/error.h"
+#include "common/finding.h"
+#include "driver/check.h"
 #include "driver/convert.h"
 #include "driver/supply_ext.h"
 #include "driver/wildcard.h"
 
 namespace brixnel {
+namespace {
+
+constexpr std::string_view kAllowOption = "--allow=";
+
+// Collects what is written, when the findings go into the outcome.
+class TextSink : public ByteSink {
+ public:
+  explicit TextSink(std::string* text) : text_(text) {}
+  size_t Write(const char* data, size_t size) override {
+    text_->append(data, size);
+    return size;
+  }
+  bool Cut(uint64_t) override { return false; }
+  bool Close() override { return true; }
+
+ private:
+  std::string* text_;
+};
+
+// Adds the warnings of the --allow list `list` ("ID,ID...") to *allowed;
+// returns the unknown identifier's message, or "" if all are known.
+std::string AddAllowed(std::string_view list, WarningSet* allowed) {
+  for (;;) {
+    size_t comma = list.find(',');
+    std::string_view name = list.substr(0, comma);
+    WarningId id;
+    if (!FindWarning(name, &id)) {
+      std::string known;
+      for (int i = 0; i < kWarningCount; ++i) {
+        known += i == 0 ? "" : ", ";
+        known += WarningName(static_cast<WarningId>(i));
+      }
+      return "Unknown warning \"" + std::string(name) +
+             "\" in --allow; the warnings are " + known + "\n";
+    }
+    allowed->Add(id);
+    if (comma == std::string_view::npos) return "";
+    list.remove_prefix(comma + 1);
+  }
+}
+
+// Runs `brixnel --check ARGS...`: argv[1] is "--check".
+Outcome RunCheck(int argc, const char* const* argv, FileSystem* fs,
+                 ByteSink* check_output) {
+  WarningSet allowed;
+  std::vector<std::string> files;
+  for (int i = 2; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg.compare(0, kAllowOption.size(), kAllowOption) == 0) {
+      std::string error = AddAllowed(arg.substr(kAllowOption.size()), &allowed);
+      if (!error.empty()) return {1, error};
+    } else {
+      files.emplace_back(arg);
+    }
+  }
+  if (files.empty()) return {1, kUsageText};
+
+  Outcome outcome;
+  TextSink collected(&outcome.output);
+  FindingPrinter printer(check_output != nullptr ? check_output : &collected,
+                         allowed);
+  for (const std::string& file : files) {
+#ifdef _WIN32
+    std::vector<std::string> paths = ExpandAllMatches(file);
+#else
+    std::vector<std::string> paths = {file};
+#endif
+    for (std::string& path : paths) {
+      SupplyExt(&path, kDefaultExtension);
+      printer.StartFile(path);
+      CheckDefinitionFile(path, fs, &printer);
+    }
+  }
+  if (printer.errors() > 0 || !printer.output_ok()) {
+    outcome.status = 1;
+  } else if (printer.warnings() > 0) {
+    outcome.status = 2;
+  }
+  return outcome;
+}
+
+}  // namespace
 
 std::string VersionLine() {
   return std::string("brixnel ") + kBrixnelVersion + "\n";
 }
 
-Outcome RunProgram(int argc, const char* const* argv, FileSystem* fs) {
+Outcome RunProgram(int argc, const char* const* argv, FileSystem* fs,
+                   ByteSink* check_output) {
   if (argc < 2) return {1, kUsageText};
   std::string path = argv[1];
   // Only these exact words are options; "-h" or "--HELP" name files.
-  if (path == "--help") return {0, kUsageText};
+  const std::string help = std::string(kUsageText) + kHelpOptionsText;
+  if (path == "--help") return {0, help};
+  if (path == "--check") return RunCheck(argc, argv, fs, check_output);
 #ifdef _WIN32
-  if (path == "/?") return {0, kUsageText};
+  if (path == "/?") return {0, help};
   // A Windows console hands wildcard patterns to the program as typed, where
   // other shells expand them; the C runtime's own expansion lists matches in
   // directory order. So the pattern is expanded here, to the first match in

@@ -15,6 +15,20 @@ constexpr char kUsageText[] =
     "\nUsage: BRIXNEL brixfile[.DAT]\n"
     "Creates switches.lmp and animated.lmp from text input file\n";
 
+// What --help prints after kUsageText: the options and the check's statuses.
+constexpr char kHelpOptionsText[] =
+    "\n"
+    "Options (only as the first argument):\n"
+    "  --check [--allow=ID[,ID...]] FILE[.DAT]...\n"
+    "                 read each file, write nothing, and print every error\n"
+    "                 and likely mistake as FILE:LINE:COL: lines\n"
+    "  --allow=ID,... after --check: do not report these warnings\n"
+    "  --help         print this text\n"
+    "  --version      print the version\n"
+    "--check ends with status 0 when no file has a finding, 1 when any file\n"
+    "has an error (a run would fail), 2 when there are warnings but no "
+    "error.\n";
+
 // Returns the line --version prints: the program's name and version.
 std::string VersionLine();
 
@@ -24,12 +38,18 @@ struct Outcome {
   std::string output;
 };
 
-// Runs brixnel for the command line `argv` (argv[0] is the program's name;
-// only argv[1] is read) against `fs`. The first argument "--help" (and on
-// Windows "/?") gives the usage text, "--version" the version line, both
-// with status 0; any other argument names the definition file, which on
-// Windows may be a wildcard pattern (its first match is read).
-Outcome RunProgram(int argc, const char* const* argv, FileSystem* fs);
+// Runs brixnel for the command line `argv` (argv[0] is the program's name)
+// against `fs`. The first argument "--help" (and on Windows "/?") gives the
+// usage text and the options, "--version" the version line, both with
+// status 0. The first argument "--check" checks the files named after it
+// (see CheckDefinitionFile), writing the findings to `check_output` as they
+// come (null: into the outcome's output), with status 0 when no file has a
+// finding, 1 when any has an error, 2 when there are only warnings. Any other
+// first argument names the definition file to convert (further arguments are
+// ignored); on Windows a name may be a wildcard pattern: its first match is
+// converted, every match is checked.
+Outcome RunProgram(int argc, const char* const* argv, FileSystem* fs,
+                   ByteSink* check_output = nullptr);
 
 }  // namespace brixnel
 

@@ -20,19 +20,20 @@ TEST(RunProgramTest, AnswersUsageHelpAndVersionAndNothingLikeThem) {
       "\nUsage: BRIXNEL brixfile[.DAT]\n"
       "Creates switches.lmp and animated.lmp from text input file\n";
   EXPECT_EQ(usage, kUsageText);
+  const std::string help = usage + kHelpOptionsText;
   struct Case {
     const char* arg;  // null: no argument at all
     int status;
     std::string output;
   } cases[] = {
       {nullptr, 1, usage},
-      {"--help", 0, usage},
+      {"--help", 0, help},
       {"--version", 0, VersionLine()},
       {"-h", 1, "Cannot open -h.DAT for reading\n"},
       {"--HELP", 1, "Cannot open --HELP.DAT for reading\n"},
       {"--versions", 1, "Cannot open --versions.DAT for reading\n"},
 #ifdef _WIN32
-      {"/?", 0, usage},
+      {"/?", 0, help},
 #else
       {"/?", 1, "Cannot open /?.DAT for reading\n"},
 #endif

@@ -3,18 +3,36 @@
 
 #include "driver/command_line.h"
 #include "platform/disk_file_system.h"
+#include "platform/file_system.h"
 #include "platform/signal_policy.h"
+
+namespace {
+
+// Standard output as a check writes its findings: as they come, through the
+// same text stream as every other message, so that lines end as theirs do.
+class ConsoleText : public brixnel::ByteSink {
+ public:
+  size_t Write(const char* data, size_t size) override {
+    return std::fwrite(data, 1, size, stdout);
+  }
+  bool Cut(uint64_t) override { return false; }
+  bool Close() override { return std::fflush(stdout) == 0; }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // A table over the file-size limit is reported, and a message written
   // into a closed pipe fails quietly, the run still ending with its status.
   brixnel::ReportWriteFailuresAsErrors();
   brixnel::DiskFileSystem fs;
-  brixnel::Outcome outcome = brixnel::RunProgram(argc, argv, &fs);
+  ConsoleText findings;
+  brixnel::Outcome outcome = brixnel::RunProgram(argc, argv, &fs, &findings);
   // The one place where a run's message reaches the console. Output that
-  // was asked for (--help, --version) and could not be written is a failure.
+  // was asked for (--help, --version, findings) and could not be written is
+  // a failure.
   bool printed = std::fwrite(outcome.output.data(), 1, outcome.output.size(),
                              stdout) == outcome.output.size() &&
-                 std::fflush(stdout) == 0;
+                 findings.Close();
   return printed ? outcome.status : 1;
 }

@@ -51,7 +51,7 @@ TEST_F(ProgramTest, SkipsAByteOrderMarkAndAnswersHelpAndVersion) {
 
   run = RunProgram("--help");
   EXPECT_EQ(0, run.status);
-  EXPECT_EQ(Console(kUsageText), run.out);
+  EXPECT_EQ(Console(std::string(kUsageText) + kHelpOptionsText), run.out);
   run = RunProgram("--version defs");
   EXPECT_EQ(0, run.status);
   EXPECT_EQ(Console("brixnel " BRIXNEL_VERSION_TEXT "\n"), run.out);
@@ -287,6 +287,31 @@ TEST_F(ProgramTest, ConvertsTheBundledExample) {
   EXPECT_EQ(kSwitchTerminator, switches.substr(switches.size() - 20));
   ASSERT_EQ(4u, animated.size() % 23);
   EXPECT_EQ(Hex("FF FF FF FF"), animated.substr(animated.size() - 4));
+}
+
+TEST_F(ProgramTest, ChecksFilesWithoutWritingAnything) {
+  fs::copy_file(fs::path(BRIXNEL_EXAMPLES) / "example.DAT",
+                dir() / "example.DAT");
+  RunResult run = RunProgram("--check example");
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ(Console(""), run.out);
+
+  // Every match of a pattern is checked, in ascending order.
+  WriteFile(dir() / "defs_b.DAT", "[FLATS]\r\n8 A B C\r\n");
+  WriteFile(dir() / "defs_a.DAT", "[FLATS]\r\n8 LONGERNAME B\r\n");
+  run = RunProgram("--check --allow=long-name defs_?.DAT example");
+  EXPECT_EQ(2, run.status);
+  EXPECT_EQ(Console("defs_b.DAT:2:7: warning: text after the second name is "
+                    "ignored: \"C\" [extra-tokens]\n"
+                    "defs_b.DAT:2:7: note: start a remark with ';' or '#'\n"),
+            run.out);
+  EXPECT_EQ("", run.err);
+  size_t entries = 0;
+  for (const auto& entry : fs::directory_iterator(dir())) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(3u, entries);  // the three definition files, nothing else
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "driver/wildcard.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <system_error>
 
 namespace brixnel {
@@ -47,17 +49,17 @@ bool WildcardMatch(const std::string& pattern, const std::string& name) {
   return p == pattern.size();
 }
 
-std::string ExpandFirstMatch(const std::string& word) {
+std::vector<std::string> ExpandAllMatches(const std::string& word) {
   size_t slash = word.find_last_of("\\/");
   size_t start = slash == std::string::npos ? 0 : slash + 1;
   std::string pattern = word.substr(start);
-  if (pattern.find_first_of("*?") == std::string::npos) return word;
+  if (pattern.find_first_of("*?") == std::string::npos) return {word};
   std::string dir = word.substr(0, start);
-  if (dir.find_first_of("*?") != std::string::npos) return word;
+  if (dir.find_first_of("*?") != std::string::npos) return {word};
 
   std::error_code ec;
   std::filesystem::directory_iterator it(dir.empty() ? "." : dir, ec), end;
-  std::optional<std::string> first;
+  std::vector<std::string> matches;
   for (; !ec && it != end; it.increment(ec)) {
     std::string name;
     try {
@@ -65,11 +67,18 @@ std::string ExpandFirstMatch(const std::string& word) {
     } catch (const std::exception&) {
       continue;  // a name this code page cannot spell cannot be opened either
     }
-    if (WildcardMatch(pattern, name) && (!first || Before(name, *first))) {
-      first = name;
-    }
+    if (WildcardMatch(pattern, name)) matches.push_back(dir + name);
   }
-  return first ? dir + *first : word;
+  if (matches.empty()) return {word};
+  std::sort(matches.begin(), matches.end(),
+            [start](const std::string& a, const std::string& b) {
+              return Before(a.substr(start), b.substr(start));
+            });
+  return matches;
+}
+
+std::string ExpandFirstMatch(const std::string& word) {
+  return ExpandAllMatches(word).front();
 }
 
 }  // namespace brixnel

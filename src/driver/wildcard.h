@@ -2,6 +2,7 @@
 #define BRIXNEL_DRIVER_WILDCARD_H_
 
 #include <string>
+#include <vector>
 
 namespace brixnel {
 
@@ -17,6 +18,10 @@ bool WildcardMatch(const std::string& pattern, const std::string& name);
 // folded), with the directory part kept as written. A word without
 // wildcards, or one that matches nothing, is returned as typed.
 std::string ExpandFirstMatch(const std::string& word);
+
+// Like ExpandFirstMatch, but returns every matching entry in ascending order;
+// a word without wildcards, or one that matches nothing, is the one element.
+std::vector<std::string> ExpandAllMatches(const std::string& word);
 
 }  // namespace brixnel
 

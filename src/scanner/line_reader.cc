@@ -8,8 +8,7 @@ namespace brixnel {
 LineReader::LineReader(ByteSource* source, size_t block_size)
     : source_(source),
       capacity_(std::max(block_size, kWindow) + kWindow),
-      // Zeroed, so that the words read past the buffered bytes are defined.
-      buffer_(new char[capacity_ + kSlack]()),
+      buffer_(new char[capacity_ + kSlack]),
       pos_(buffer_.get()),
       end_(buffer_.get()),
       nul_(buffer_.get()),
@@ -40,6 +39,15 @@ bool LineReader::Fill() {
     }
     // 0x1A is the end-of-text mark: nothing after it is input.
     if (void* mark = std::memchr(end, 0x1A, got)) {
+      // The bytes after the mark are no input, but a check looks at them.
+      // The slack after the buffered bytes is cleared below, so those
+      // within its reach are kept aside.
+      mark_tail_ = static_cast<char*>(mark) + 1;
+      mark_tail_end_ = end + got;
+      size_t head =
+          std::min(static_cast<size_t>(mark_tail_end_ - mark_tail_), kSlack);
+      mark_head_.assign(mark_tail_, head);
+      mark_tail_ += head;
       checksum_.Update(end,
                        static_cast<size_t>(static_cast<char*>(mark) - end));
       end = static_cast<char*>(mark);
@@ -50,6 +58,10 @@ bool LineReader::Fill() {
     end += got;
   }
   end_ = end;
+  // The bytes read past the buffered ones are given a value here, rather
+  // than by zeroing the whole buffer up front: that would touch every page
+  // of it, which costs a small run more than reading its file.
+  std::memset(end, 0, kSlack);
   FindNul();
   // The bytes have moved: the line ends are marked afresh from pos_.
   scan_ = pos_;
@@ -97,6 +109,27 @@ LineReader::Result LineReader::NextPiece(std::string_view* text) {
   // it stays.
   size_t n = std::min(avail, kMaxPiece);
   return Deliver(start, n, start + n, text);
+}
+
+LineReader::Result LineReader::NextAfterMark(std::string_view* bytes) {
+  if (!mark_head_.empty()) {
+    mark_bytes_.swap(
+        mark_head_);  // delivered once, kept valid until the next call
+    mark_head_.clear();
+    *bytes = mark_bytes_;
+    return Result::kPiece;
+  }
+  if (mark_tail_ < mark_tail_end_) {
+    *bytes = std::string_view(mark_tail_,
+                              static_cast<size_t>(mark_tail_end_ - mark_tail_));
+    mark_tail_ = mark_tail_end_;
+    return Result::kPiece;
+  }
+  size_t got = 0;
+  if (!source_->Read(buffer_.get(), capacity_, &got)) return Result::kError;
+  if (got == 0) return Result::kEnd;
+  *bytes = std::string_view(buffer_.get(), got);
+  return Result::kPiece;
 }
 
 }  // namespace brixnel

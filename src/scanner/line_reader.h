@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "common/checksum.h"
@@ -71,6 +72,21 @@ class LineReader {
   // depend on how the source cuts its reads.
   uint64_t checksum() const { return checksum_.Value(); }
 
+  // One past the raw bytes of the piece just read, its line end included
+  // (a piece's raw bytes start at its text's first byte); valid after a
+  // kPiece until the next call. A piece ended its physical line if the byte
+  // before this is LF.
+  const char* piece_end() const { return pos_; }
+
+  // After Next() has returned kEnd: true if a 0x1A byte ended the input.
+  bool ended_at_mark() const { return mark_tail_ != nullptr; }
+
+  // After an end at a 0x1A byte: delivers in *bytes, block by block, the raw
+  // bytes that follow the mark, which are no input; returns kEnd after the
+  // last and kError when the source fails. Only for a reader that has
+  // delivered its last piece: the blocks reuse its buffer.
+  Result NextAfterMark(std::string_view* bytes);
+
  private:
   // Raw bytes one piece may need to be seen whole: 255 bytes, and the LF of
   // a CR LF pair whose CR is the 255th.
@@ -126,6 +142,12 @@ class LineReader {
   uint64_t lf_bits_ = 0;
   bool exhausted_ = false;  // the source, or a 0x1A byte, has ended the input
   bool at_start_ = true;    // nothing has been delivered yet
+  // The bytes after a 0x1A mark that were read with it: [mark_tail_,
+  // mark_tail_end_); both null until a mark is found.
+  const char* mark_tail_ = nullptr;
+  const char* mark_tail_end_ = nullptr;
+  std::string mark_head_;   // the first of those bytes, kept from the slack
+  std::string mark_bytes_;  // mark_head_ once delivered
   Checksum checksum_;       // of the bytes buffered so far
 };
 

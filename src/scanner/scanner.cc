@@ -39,26 +39,26 @@ inline std::string_view NextToken(const char** pos, const char* end) {
 
 }  // namespace
 
-LineScanner::LineScanner(ByteSource* input, std::string path)
-    : reader_(input), path_(std::move(path)) {
-  section_.reserve(LineReader::kMaxPiece);
-}
-
 LineScanner::Result LineScanner::Fail(MessageId id) {
   error_ = Error::AtLine(id, line_number_);
   return Result::kError;
 }
 
-LineScanner::Result LineScanner::Next() {
+template <bool kCheck>
+LineScanner::Result LineScanner::Scan() {
   std::string_view piece;
   for (;;) {
     LineReader::Result read = reader_.Next(&piece);
-    if (read == LineReader::Result::kEnd) return Result::kEnd;
+    if (read == LineReader::Result::kEnd) {
+      if (kCheck) InspectEnd();
+      return Result::kEnd;
+    }
     if (read == LineReader::Result::kError) {
       error_ = Error::About(MessageId::kErrorReading, path_);
       return Result::kError;
     }
     ++line_number_;
+    if (kCheck) InspectPiece(piece);
 
     std::string_view line = Trim(piece);
 
@@ -67,23 +67,31 @@ LineScanner::Result LineScanner::Next() {
       if (close == std::string_view::npos) {
         return Fail(MessageId::kUnclosedSection);
       }
-      section_.assign(line.data() + 1, close - 1);
-      kind_ = SectionKindOf(section_);
-      if (kind_ == SectionKind::None) return Fail(MessageId::kBadSection);
-      if (kind_ == SectionKind::Switches) {
+      // A bad header leaves the section as it was, for a check that goes on.
+      std::string_view name = line.substr(1, close - 1);
+      SectionKind kind = SectionKindOf(name);
+      if (kind == SectionKind::None) return Fail(MessageId::kBadSection);
+      if (kind == SectionKind::Switches) {
         if (switches_seen_) return Fail(MessageId::kBadSection);
         switches_seen_ = true;
       }
+      section_.assign(name.data(), name.size());
+      kind_ = kind;
+      if (kCheck) InspectHeader(line, close);
       return Result::kHeader;
     }
     if (line.empty() || line[0] == '\r' || line[0] == '#' || line[0] == ';') {
       continue;
     }
     if (!IsDigit(line[0])) return Fail(MessageId::kNoNumber);
+    if (kCheck && kind_ == SectionKind::None) InspectOutsideLine(line);
     text_ = line;
     return Result::kDataLine;
   }
 }
+
+template LineScanner::Result LineScanner::Scan<true>();
+template LineScanner::Result LineScanner::Scan<false>();
 
 // The fast split below handles lines of fewer than 64 bytes, all of whose
 // delimiters fit one 64-bit mask; it reads up to 80 bytes from the line's

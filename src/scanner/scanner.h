@@ -2,12 +2,14 @@
 #define BRIXNEL_SCANNER_SCANNER_H_
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/data_line.h"
 #include "common/error.h"
+#include "common/finding.h"
 #include "common/section_kind.h"
 #include "platform/file_system.h"
 #include "scanner/line_reader.h"
@@ -19,6 +21,12 @@ namespace brixnel {
 // number, and reports headers and data lines. Comments (first character '#'
 // or ';'), blank pieces and pieces starting with CR are skipped. It neither
 // prints nor exits: failures are reported as results.
+//
+// Given a FindingSink, the pass is a check: besides its results, the scanner
+// reports what it sees that a run passes over in silence (the warnings of
+// common/finding.h) with physical positions, and ReportError() and
+// InspectDataLine() report the errors and the data lines' warnings. Without
+// one, none of this is looked at, so a run pays nothing for it.
 class LineScanner {
  public:
   enum class Result { kEnd, kHeader, kDataLine, kError };
@@ -26,10 +34,14 @@ class LineScanner {
   // Starts a pass over `input` (not owned), read from its start; `path`
   // names it in read-error messages. Line number, current section and
   // "switches seen" start afresh.
-  LineScanner(ByteSource* input, std::string path);
+  // With `findings` (not owned), the pass is a check.
+  LineScanner(ByteSource* input, std::string path,
+              FindingSink* findings = nullptr);
+  ~LineScanner();
 
   // Reads up to the next header or data line, or the end, or an error.
-  Result Next();
+  // Two copies of the loop, so that a run's has no trace of the check's.
+  Result Next() { return check_ ? Scan<true>() : Scan<false>(); }
 
   // Kind of the header just reported, or of the data line's section.
   SectionKind kind() const { return kind_; }
@@ -50,11 +62,43 @@ class LineScanner {
   // fields; call it only after Next() returned kDataLine.
   Status SplitDataLine(DataLine* out) const;
 
+  // For a check: reports `error`, about the piece just read (a kError of
+  // Next() or a failed split), at its position, with the notes that explain
+  // it. The check then goes on as if the piece were a remark.
+  void ReportError(const Error& error);
+  // For a check: reports the warnings of the data line just split into
+  // `data`.
+  void InspectDataLine(const DataLine& data);
+
  private:
+  struct CheckState;
+
   Result Fail(MessageId id);
+  // Next(), for a check or not.
+  template <bool kCheck>
+  Result Scan();
   // SplitDataLine() for the lines the word-at-a-time split does not take:
   // 64 bytes or longer, or a number of more than 8 digits.
   Status SplitLongDataLine(DataLine* out) const;
+
+  // The check's share of the work (scanner_check.cc), done only in a check.
+  // Positions the piece just read in its physical line and reports its NUL
+  // bytes and lone CRs; reports the line before it if that was long.
+  void InspectPiece(std::string_view piece);
+  // Reports what follows the ']' of the header just accepted.
+  void InspectHeader(std::string_view line, size_t close);
+  // Reports a data line of no section.
+  void InspectOutsideLine(std::string_view line);
+  // At the end of input: the last line, text after a 0x1A, no header.
+  void InspectEnd();
+  // Reports the current physical line if it was read as several pieces.
+  void EndPhysicalLine();
+  // Returns the physical column of the byte at `at` in the current piece.
+  int64_t Column(const char* at) const;
+  // Reports a finding of `severity` about (line, column) with the text made
+  // so far in check_->text.
+  void Report(Finding::Severity severity, WarningId id, int64_t line,
+              int64_t column);
 
   LineReader reader_;
   std::string path_;
@@ -64,6 +108,7 @@ class LineScanner {
   SectionKind kind_ = SectionKind::None;  // of the current section
   std::string_view text_;
   std::optional<Error> error_;
+  std::unique_ptr<CheckState> check_;  // null: no check
 };
 
 }  // namespace brixnel

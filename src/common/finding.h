@@ -1,0 +1,76 @@
+#ifndef BRIXNEL_COMMON_FINDING_H_
+#define BRIXNEL_COMMON_FINDING_H_
+
+#include <cstdint>
+#include <string_view>
+
+namespace brixnel {
+
+// The likely mistakes a check names besides the errors: constructs that a
+// run accepts in silence but that the author most probably did not mean.
+enum class WarningId {
+  kLongLine,        // a line read as several pieces of 255 bytes
+  kLongName,        // a name of more than 9 bytes, cut to 9
+  kNumberSuffix,    // bytes after the leading digits of a number token
+  kSwitchNumber,    // a [SWITCHES] number above 65535
+  kOutsideSection,  // a data line before the first header
+  kRemarkAsName,    // a name token that begins with ';' or '#'
+  kExtraTokens,     // text after the second name that is no remark
+  kLoneCr,          // a CR not followed by LF
+  kNulByte,         // a NUL byte, which ends the text of its line
+  kAfterEndMark,    // text after a 0x1A byte, which ends the file
+  kControlByte,     // a name holding a control byte
+  kHeaderText,      // text after a header's ']' that is no remark
+  kNoTables,        // a file without any section header
+};
+constexpr int kWarningCount = static_cast<int>(WarningId::kNoTables) + 1;
+
+// Returns the identifier of `id` as --allow and the output spell it
+// ("long-line", ...).
+const char* WarningName(WarningId id);
+
+// Looks up the warning whose identifier is `name`; returns false if there is
+// none.
+bool FindWarning(std::string_view name, WarningId* id);
+
+// A set of warnings, such as those --allow turns off.
+class WarningSet {
+ public:
+  // Adds `id` to the set.
+  void Add(WarningId id) { bits_ |= Bit(id); }
+  // Returns true if `id` is in the set.
+  bool Has(WarningId id) const { return (bits_ & Bit(id)) != 0; }
+
+ private:
+  static uint32_t Bit(WarningId id) {
+    return uint32_t{1} << static_cast<int>(id);
+  }
+  uint32_t bits_ = 0;
+};
+
+// One thing a check has to say about a definition file. A note explains the
+// error or warning reported just before it.
+struct Finding {
+  enum class Severity { kError, kWarning, kNote };
+  Severity severity = Severity::kError;
+  WarningId warning = WarningId::kLongLine;  // of a kWarning
+  // The physical line, counted from 1 by LF (CR LF is one line end), and the
+  // byte column from 1 after any byte-order mark; line 0 is about the whole
+  // file, which has no position.
+  int64_t line = 0;
+  int64_t column = 0;
+  // What is wrong, without line end; valid only during the Report() call.
+  std::string_view text;
+};
+
+// Where a check's findings go, one at a time, in the order found.
+class FindingSink {
+ public:
+  virtual ~FindingSink() = default;
+  // Takes one finding.
+  virtual void Report(const Finding& finding) = 0;
+};
+
+}  // namespace brixnel
+
+#endif  // BRIXNEL_COMMON_FINDING_H_
