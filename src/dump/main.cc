@@ -6,9 +6,9 @@
 #include "platform/signal_policy.h"
 #include "platform/standard_output.h"
 
-int main(int argc, char** argv) {
-  // A closed pipe as standard output is reported as a failed write.
-  brixnel::ReportWriteFailuresAsErrors();
+namespace {
+
+int Run(int argc, char** argv) {
   brixnel::StandardOutput out;
   brixnel::DiskFileSystem fs;
   brixnel::DumpOutcome outcome =
@@ -16,4 +16,18 @@ int main(int argc, char** argv) {
   // The one place where brixdump's messages are printed.
   std::fputs(outcome.error_output.c_str(), stderr);
   return outcome.status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A closed pipe as standard output is reported as a failed write.
+  brixnel::ReportWriteFailuresAsErrors();
+  // Out of memory is a message of brixdump's own, not the runtime's abort.
+  brixnel::EndRuntimeFailuresWith("brixdump: out of memory", true);
+  try {
+    return Run(argc, argv);
+  } catch (...) {
+    brixnel::EndAfterRuntimeFailure();
+  }
 }
