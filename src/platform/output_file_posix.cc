@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -167,6 +168,13 @@ bool OutputFile::Commit() {
     handle_ = -1;
     return ::close(fd) == 0;
   }
+  // Signals that end a run are held back while the file has a temporary
+  // name, so that only SIGKILL (or a crash) can leave that name behind.
+  sigset_t ending, before;
+  sigemptyset(&ending);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, sig);
+  ::sigprocmask(SIG_BLOCK, &ending, &before);
+  bool placed = true;
   if (unnamed_) {
     // Linked under a fresh name and renamed over the target: only a run
     // ended between the two leaves that name behind.
@@ -176,14 +184,19 @@ bool OutputFile::Commit() {
         temp_ = name;
         break;
       }
-      if (errno != EEXIST) return false;
+      if (errno != EEXIST) {
+        placed = false;
+        break;
+      }
     }
   }
-  handle_ = -1;
-  if (::close(fd) != 0) return false;
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) return false;
-  temp_.clear();
-  return true;
+  if (placed) {
+    handle_ = -1;
+    placed = ::close(fd) == 0 && ::rename(temp_.c_str(), target_.c_str()) == 0;
+    if (placed) temp_.clear();
+  }
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  return placed;
 }
 
 }  // namespace brixnel
