@@ -161,9 +161,8 @@ bool OutputFile::Commit() {
     handle_ = -1;
     return ::close(fd) == 0;
   }
-  // The bytes reach the disk before the name does, so that a crash leaves
-  // the old file or the new one, not an empty one.
-  if (::fsync(fd) != 0) return false;
+  // No fsync: like the tables, the text is handed to the platform, which is
+  // what a run promises; syncing 180 MB of text would double a large dump.
   if (unnamed_ && !existed_ && LinkIn(fd, target_)) {
     handle_ = -1;
     return ::close(fd) == 0;

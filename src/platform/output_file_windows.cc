@@ -79,8 +79,7 @@ bool OutputFile::Commit() {
   HANDLE handle = Handle(handle_);
   handle_ = -1;
   if (direct_) return CloseHandle(handle) != 0;
-  bool flushed = FlushFileBuffers(handle) != 0;
-  if (!CloseHandle(handle) || !flushed) return false;
+  if (!CloseHandle(handle)) return false;
   // ReplaceFile gives the new file the old one's security descriptor and
   // attributes; a file that did not exist is simply renamed into place.
   bool placed = existed_ ? ReplaceFileA(target_.c_str(), temp_.c_str(), nullptr,

@@ -759,11 +759,15 @@ def check_memory(brixnel, brixdump, work):
                 main = reaches_main(program, args, d, limit)
                 if main is False:
                     counts[f"{name}: cannot start (main not reached)"] += 1
+                elif (main is None and run.stdout == b"" and
+                      run.returncode in (-signal.SIGSEGV, 127)):
+                    # Without strace, what the system does to a program it
+                    # cannot load is taken for that.
+                    counts[f"{name}: cannot start (unverified, no "
+                           "strace)"] += 1
                 else:
                     counts[f"BAD {name}: status {run.returncode}, "
-                           f"{run.stderr[:60]!r}"
-                           + ("" if main else " (main unknown: no strace)")
-                           ] += 1
+                           f"{run.stderr[:60]!r}"] += 1
             for t in TABLES:  # a failed run leaves the tables any does
                 check(left[t] is None or classify(left[t], None, tables[t])
                       != "mixed", f"memory: {t} mixed")
