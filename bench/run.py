@@ -17,14 +17,27 @@ run so that the machine's noise hits both sides alike:
 It prints the median times and ratios, and the peak resident memory of
 brixnel on both files as /usr/bin/time -v reports it.
 
-usage: bench/run.py [--brixnel PATH] [--runs N] [--lines N] [--work DIR]
+With --baseline PATH (another build of brixnel, an earlier commit's say),
+that program is timed too, in the same alternation as brixnel and the floor
+(baseline, brixnel, floor, baseline, ...), and both ratios are reported for
+the large and the small file, with the peak memory of both.
+
+The work directory (about 0.5 GB) is removed when the script ends, unless
+--keep is given; with --work DIR only the files the script made in DIR are
+removed, and DIR itself if the script created it. A kept directory's input
+files are used again by later runs (REGENERATE=1 makes them afresh).
+
+usage: bench/run.py [--brixnel PATH] [--brixdump PATH] [--baseline PATH]
+                    [--runs N] [--lines N] [--work DIR] [--keep]
 """
 import argparse
 import os
 import re
+import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -57,17 +70,25 @@ def table_sizes(work):
             for name in ("switches.lmp", "animated.lmp")]
 
 
-def compare(name, ours, floor, runs, cwd, floor_name="floor"):
-    subprocess.run(ours, cwd=cwd, check=True)  # warm the page cache
-    subprocess.run(floor, cwd=cwd, check=True)
-    ours_times, floor_times = [], []
+def compare(name, programs, floor, runs, cwd, floor_name="floor"):
+    """Times each of `programs` ({label: command}) and `floor`, alternating
+    within every round; prints each median and its ratio to the floor's."""
+    commands = list(programs.items()) + [(floor_name, floor)]
+    for _, command in commands:  # warm the page cache
+        subprocess.run(command, cwd=cwd, check=True, stdout=subprocess.DEVNULL)
+    times = {label: [] for label, _ in commands}
     for _ in range(runs):
-        ours_times.append(timed(ours, cwd))
-        floor_times.append(timed(floor, cwd))
-    a, b = statistics.median(ours_times), statistics.median(floor_times)
-    print(f"{name}: brixnel {a * 1000:.2f} ms, {floor_name} {b * 1000:.2f} "
-          f"ms, ratio {a / b:.2f} (median of {runs})")
-    return a / b
+        for label, command in commands:
+            times[label].append(timed(command, cwd))
+    floor_median = statistics.median(times[floor_name])
+    ratios = {}
+    for label, _ in commands[:-1]:
+        median = statistics.median(times[label])
+        ratios[label] = median / floor_median
+        print(f"{name}: {label} {median * 1000:.2f} ms, {floor_name} "
+              f"{floor_median * 1000:.2f} ms, ratio {ratios[label]:.3f} "
+              f"(median of {runs})")
+    return ratios
 
 
 def dump_round_trip(brixnel, brixdump, large, work):
@@ -104,40 +125,76 @@ def main():
                                                           "brixnel"))
     parser.add_argument("--brixdump", default=os.path.join(HERE, "..", "build",
                                                            "brixdump"))
+    parser.add_argument("--baseline", help="another brixnel to time alongside")
     parser.add_argument("--runs", type=int, default=11)
     parser.add_argument("--lines", type=int, default=7_500_000)
-    parser.add_argument("--work", default="/tmp/brixnel-bench")
+    parser.add_argument("--work", help="work directory (default: a new one "
+                        "in the temporary directory)")
+    parser.add_argument("--keep", action="store_true",
+                        help="keep the work directory and its files")
     args = parser.parse_args()
+    if args.work is None:
+        work = tempfile.mkdtemp(prefix="brixnel-bench-")
+        made_work = True
+    else:
+        work = os.path.abspath(args.work)
+        made_work = not os.path.isdir(work)
+        os.makedirs(work, exist_ok=True)
+    before = set(os.listdir(work))
+    try:
+        run(args, work)
+    finally:
+        if args.keep:
+            print(f"work directory kept: {work}")
+        elif made_work:
+            shutil.rmtree(work, ignore_errors=True)
+        else:
+            for entry in set(os.listdir(work)) - before:
+                path = os.path.join(work, entry)
+                if os.path.isdir(path) and not os.path.islink(path):
+                    shutil.rmtree(path, ignore_errors=True)
+                else:
+                    os.remove(path)
+
+
+def run(args, work):
     brixnel = os.path.abspath(args.brixnel)
-    os.makedirs(args.work, exist_ok=True)
-    large = os.path.join(args.work, "large.DAT")
-    small = os.path.join(args.work, "small.DAT")
+    programs = {"brixnel": [brixnel]}
+    if args.baseline:
+        programs = {"baseline": [os.path.abspath(args.baseline)],
+                    "brixnel": [brixnel]}
+    large = os.path.join(work, "large.DAT")
+    small = os.path.join(work, "small.DAT")
     for path, lines in ((large, args.lines), (small, 100)):
         if not os.path.exists(path) or os.path.getsize(path) == 0 or \
                 path == large and os.environ.get("REGENERATE"):
             subprocess.run([sys.executable, os.path.join(HERE, "make_defs.py"),
                             str(lines), path], check=True)
 
-    floor_program = build_floor(args.work)
-    subprocess.run([brixnel, large], cwd=args.work, check=True)
-    table_bytes = sum(table_sizes(args.work))
+    floor_program = build_floor(work)
+    subprocess.run([brixnel, large], cwd=work, check=True)
+    table_bytes = sum(table_sizes(work))
     print(f"large file: {os.path.getsize(large)} bytes, tables "
           f"{table_bytes} bytes")
     floor = ["sh", "-c", f"cat '{large}' '{large}' > /dev/null && "
              f"head -c {table_bytes} /dev/zero > floor.bin"]
-    compare("large file", [brixnel, large], floor, args.runs, args.work)
-    subprocess.run([brixnel, small], cwd=args.work, check=True)
-    small_tables = [str(size) for size in table_sizes(args.work)]
-    compare("small file", [brixnel, small],
-            [floor_program, small] + small_tables, args.runs * 10, args.work,
+    compare("large file", {label: command + [large]
+                           for label, command in programs.items()},
+            floor, args.runs, work)
+    subprocess.run([brixnel, small], cwd=work, check=True)
+    small_tables = [str(size) for size in table_sizes(work)]
+    compare("small file", {label: command + [small]
+                           for label, command in programs.items()},
+            [floor_program, small] + small_tables, args.runs * 10, work,
             "floor.c")
-    compare("small file", [brixnel, small], ["/bin/true"], args.runs * 10,
-            args.work, "/bin/true")
-    dump_round_trip(brixnel, os.path.abspath(args.brixdump), large, args.work)
-    small_rss = peak_rss_kib([brixnel, small], args.work)
-    large_rss = peak_rss_kib([brixnel, large], args.work)
-    print(f"peak resident memory: small {small_rss} KiB, large {large_rss} "
-          f"KiB, difference {large_rss - small_rss} KiB")
+    compare("small file", {"brixnel": [brixnel, small]}, ["/bin/true"],
+            args.runs * 10, work, "/bin/true")
+    dump_round_trip(brixnel, os.path.abspath(args.brixdump), large, work)
+    for label, command in programs.items():
+        small_rss = peak_rss_kib(command + [small], work)
+        large_rss = peak_rss_kib(command + [large], work)
+        print(f"peak resident memory of {label}: small {small_rss} KiB, "
+              f"large {large_rss} KiB, difference {large_rss - small_rss} KiB")
 
 
 if __name__ == "__main__":

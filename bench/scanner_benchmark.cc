@@ -60,7 +60,7 @@ void BM_Scanner(benchmark::State& state, bool split) {
     LineScanner::Result result;
     while ((result = scanner.Next()) != LineScanner::Result::kEnd) {
       if (split && result == LineScanner::Result::kDataLine) {
-        if (!scanner.SplitDataLine(scanner.text(), &data).ok()) break;
+        if (!scanner.SplitDataLine(&data).ok()) break;
         benchmark::DoNotOptimize(data);
       }
       ++lines;

@@ -56,7 +56,7 @@ Pass RunPass(ByteSource* input, const std::string& path,
         break;
       case LineScanner::Result::kDataLine:
         if (!writer.Handles(scanner.kind())) break;
-        status = scanner.SplitDataLine(scanner.text(), &data);
+        status = scanner.SplitDataLine(&data);
         if (status.ok()) status = writer.OnDataLine(scanner.kind(), data);
         break;
       case LineScanner::Result::kError:

@@ -8,10 +8,11 @@ namespace brixnel {
 LineReader::LineReader(ByteSource* source, size_t block_size)
     : source_(source),
       capacity_(std::max(block_size, kWindow) + kWindow),
-      buffer_(new char[capacity_]),
+      buffer_(new char[capacity_ + kSlack]),
       pos_(buffer_.get()),
       end_(buffer_.get()),
-      nul_(buffer_.get()) {}
+      nul_(buffer_.get()),
+      scan_(buffer_.get()) {}
 
 void LineReader::FindNul() {
   const void* nul = std::memchr(pos_, '\0', static_cast<size_t>(end_ - pos_));
@@ -24,13 +25,13 @@ bool LineReader::Fill() {
   std::memmove(base, pos_, kept);
   pos_ = base;
   char* end = base + kept;
+  bool ok = true;
   while (!exhausted_ && static_cast<size_t>(end - base) < kWindow) {
     size_t got = 0;
     if (!source_->Read(end, capacity_ - static_cast<size_t>(end - base),
                        &got)) {
-      end_ = end;
-      FindNul();
-      return false;
+      ok = false;
+      break;
     }
     if (got == 0) {
       exhausted_ = true;
@@ -48,24 +49,18 @@ bool LineReader::Fill() {
     end += got;
   }
   end_ = end;
+  // The bytes read past the buffered ones are given a value here, rather
+  // than by zeroing the whole buffer up front: that would touch every page
+  // of it, which costs a small run more than reading its file.
+  std::memset(end, 0, kSlack);
   FindNul();
-  return true;
+  // The bytes have moved: the line ends are marked afresh from pos_.
+  scan_ = pos_;
+  lf_bits_ = pos_ < end_ ? ChunkLineFeeds(pos_) : 0;
+  return ok;
 }
 
-LineReader::Result LineReader::Deliver(const char* start, size_t size,
-                                       const char* next,
-                                       std::string_view* text) {
-  pos_ = next;
-  if (nul_ >= start + size) {
-    *text = std::string_view(start, size);
-  } else {
-    *text = std::string_view(start, static_cast<size_t>(nul_ - start));
-    FindNul();
-  }
-  return Result::kPiece;
-}
-
-LineReader::Result LineReader::Next(std::string_view* text) {
+LineReader::Result LineReader::NextPiece(std::string_view* text) {
   if (at_start_) {
     // Fill() buffers a whole window, or all the input there is, so the mark
     // is seen whole however the source cuts its reads; the window is filled
@@ -84,15 +79,20 @@ LineReader::Result LineReader::Next(std::string_view* text) {
   if (avail == 0) return Result::kEnd;
 
   const char* start = pos_;
-  size_t limit = std::min(avail, kWindow);
-  const char* lf = static_cast<const char*>(std::memchr(start, '\n', limit));
-  if (lf != nullptr) {
+  const char* reach = start + std::min(avail, kWindow);
+  while (lf_bits_ == 0 && scan_ + 64 < reach) NextChunk();
+  const char* lf = lf_bits_ != 0 ? scan_ + CountTrailingZeros(lf_bits_) : reach;
+  if (lf < reach) {
     size_t n = static_cast<size_t>(lf - start);  // bytes before the LF
     if (n > 0 && lf[-1] == '\r') {
       // CR LF reads as LF: n-1 bytes and the LF make n <= 255.
+      lf_bits_ &= lf_bits_ - 1;
       return Deliver(start, n - 1, lf + 1, text);
     }
-    if (n < kMaxPiece) return Deliver(start, n, lf + 1, text);
+    if (n < kMaxPiece) {
+      lf_bits_ &= lf_bits_ - 1;
+      return Deliver(start, n, lf + 1, text);
+    }
     // A bare LF as the 256th byte: it starts the next piece.
   }
   // No line end within reach: the piece is 255 bytes, or what is left. A CR

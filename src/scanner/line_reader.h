@@ -7,6 +7,7 @@
 
 #include "common/checksum.h"
 #include "platform/file_system.h"
+#include "scanner/byte_words.h"
 
 namespace brixnel {
 
@@ -29,6 +30,10 @@ class LineReader {
  public:
   // The most bytes one piece holds, its LF included.
   static constexpr size_t kMaxPiece = 255;
+  // Bytes from the start of a piece on that may be read, past its end too
+  // (their content is then unspecified): word-at-a-time scans of a piece
+  // need no bounds check on every word.
+  static constexpr size_t kSlack = 128;
 
   enum class Result { kPiece, kEnd, kError };
 
@@ -38,8 +43,26 @@ class LineReader {
 
   // Reads the next piece into *text, without its line end; returns kEnd at
   // the end of input and kError when the source fails. *text stays valid
-  // until the next call.
-  Result Next(std::string_view* text);
+  // until the next call; kSlack bytes from text->data() on may be read.
+  Result Next(std::string_view* text) {
+    // Most pieces are lines in the middle of the buffer whose LF is marked
+    // in lf_bits_ already: one bit operation finds it.
+    if (static_cast<size_t>(end_ - pos_) >= kWindow) {
+      while (lf_bits_ == 0 && scan_ + 64 < pos_ + kMaxPiece) NextChunk();
+      if (lf_bits_ != 0) {
+        const char* start = pos_;
+        const char* lf = scan_ + CountTrailingZeros(lf_bits_);
+        if (lf - start < static_cast<ptrdiff_t>(kMaxPiece)) {
+          lf_bits_ &= lf_bits_ - 1;
+          // CR LF reads as LF.
+          const char* stop = lf > start && lf[-1] == '\r' ? lf - 1 : lf;
+          return Deliver(start, static_cast<size_t>(stop - start), lf + 1,
+                         text);
+        }
+      }
+    }
+    return NextPiece(text);
+  }
 
   // Checksum (see common/checksum.h) of the raw bytes read from the source,
   // in order: the byte-order mark, CR bytes and the bytes after a NUL
@@ -52,23 +75,55 @@ class LineReader {
   // Raw bytes one piece may need to be seen whole: 255 bytes, and the LF of
   // a CR LF pair whose CR is the 255th.
   static constexpr size_t kWindow = kMaxPiece + 1;
-
+  // Next() for the pieces that the quick way does not take.
+  Result NextPiece(std::string_view* text);
   // Moves the unread bytes to the front and reads until kWindow bytes are
   // buffered or the input has ended; returns false on a read error.
   bool Fill();
   // Points nul_ at the first NUL byte at or after pos_, or at end_.
   void FindNul();
+  // Moves scan_ to the next chunk and marks its LF bytes in lf_bits_; bytes
+  // at or past end_ get no mark. Called only while scan_ + 64 < end_.
+  void NextChunk() {
+    scan_ += 64;
+    lf_bits_ = ChunkLineFeeds(scan_);
+  }
+  // Returns bit i set where chunk[i] is an LF, for the 64 bytes at `chunk`
+  // (chunk < end_); bytes at or past end_ give no bit.
+  uint64_t ChunkLineFeeds(const char* chunk) const {
+    uint64_t bits =
+        ByteMask32(chunk, '\n') | uint64_t{ByteMask32(chunk + 32, '\n')} << 32;
+    size_t valid = static_cast<size_t>(end_ - chunk);
+    if (valid < 64) bits &= (uint64_t{1} << valid) - 1;
+    return bits;
+  }
   // Delivers the piece [start, start + size) up to any NUL in it, and moves
   // on to `next`.
   Result Deliver(const char* start, size_t size, const char* next,
-                 std::string_view* text);
+                 std::string_view* text) {
+    pos_ = next;
+    if (nul_ >= start + size) {
+      *text = std::string_view(start, size);
+    } else {
+      *text = std::string_view(start, static_cast<size_t>(nul_ - start));
+      FindNul();
+    }
+    return Result::kPiece;
+  }
 
   ByteSource* source_;
   size_t capacity_;
   std::unique_ptr<char[]> buffer_;
-  const char* pos_;         // first unread byte
-  const char* end_;         // one past the last buffered byte
-  const char* nul_;         // first NUL byte at or after pos_, or end_
+  const char* pos_;  // first unread byte
+  const char* end_;  // one past the last buffered byte
+  const char* nul_;  // first NUL byte at or after pos_, or end_
+  // Line ends are found a 64-byte chunk at a time, ahead of the pieces, so
+  // that finding where one piece ends is a bit operation that the next
+  // piece need not wait for. lf_bits_ marks the LF bytes of the chunk at
+  // scan_ that no piece has ended at yet; the bytes from pos_ up to scan_
+  // hold no LF.
+  const char* scan_;
+  uint64_t lf_bits_ = 0;
   bool exhausted_ = false;  // the source, or a 0x1A byte, has ended the input
   bool at_start_ = true;    // nothing has been delivered yet
   Checksum checksum_;       // of the bytes buffered so far

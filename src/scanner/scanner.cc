@@ -1,7 +1,9 @@
 #include "scanner/scanner.h"
 
 #include <cstdint>
+#include <cstring>
 
+#include "scanner/byte_words.h"
 #include "scanner/trim.h"
 
 namespace brixnel {
@@ -83,9 +85,70 @@ LineScanner::Result LineScanner::Next() {
   }
 }
 
-Status LineScanner::SplitDataLine(std::string_view text, DataLine* out) const {
-  const char* pos = text.data();
-  const char* end = pos + text.size();
+// The fast split below handles lines of fewer than 64 bytes, all of whose
+// delimiters fit one 64-bit mask; it reads up to 80 bytes from the line's
+// start, which the reader allows.
+static_assert(LineReader::kSlack >= 64 + 16, "the fast split reads 80 bytes");
+
+namespace {
+
+// Fills *field with the token of `size` bytes at `token` (size >= 1): its
+// first 9 bytes, padded with zeros. Reads 9 bytes whatever the size.
+inline void FillNameField(const char* token, size_t size, NameField* field) {
+  uint64_t head = LoadWord(token);
+  if (size < 8) head &= (uint64_t{1} << (8 * size)) - 1;
+  StoreWord(field->data(), head);
+  (*field)[8] = size > 8 ? token[8] : '\0';
+}
+
+}  // namespace
+
+Status LineScanner::SplitDataLine(DataLine* out) const {
+  const char* p = text_.data();
+  const size_t n = text_.size();
+  if (n >= 64) return SplitLongDataLine(out);
+
+  // Bit i: byte i is a delimiter or lies past the end of the line. The
+  // line starts with a digit and n < 64, so bit 0 is clear and bit 63 set.
+  uint64_t delimiters = DelimiterMask32(p);
+  if (n >= 32) delimiters |= uint64_t{DelimiterMask32(p + 32)} << 32;
+  delimiters |= ~uint64_t{0} << n;
+
+  // Token starts: clear bits after a set one (or at 0); token ends: set
+  // bits after a clear one. They alternate, so the k-th of each bound the
+  // k-th token, and each is found without waiting for the tokens before.
+  uint64_t starts = ~delimiters & (delimiters << 1 | 1);
+  uint64_t ends = delimiters & ~(delimiters << 1);
+
+  // The number: the leading digits of the first token, [0, first_end).
+  const unsigned first_end = CountTrailingZeros(ends);
+  const uint64_t head = LoadWord(p);
+  const uint64_t non_digits = NonDigitBytes(head);
+  unsigned digits = non_digits != 0 ? CountTrailingZeros(non_digits) / 8 : 8;
+  if (digits > first_end) digits = first_end;  // bytes past the line's end
+  if (digits == 8 && first_end > 8) return SplitLongDataLine(out);
+
+  starts &= starts - 1;
+  ends &= ends - 1;
+  if (starts == 0)
+    return Error::AtLine(MessageId::kMissingSecond, line_number_);
+  const unsigned second = CountTrailingZeros(starts);
+  const unsigned second_end = CountTrailingZeros(ends);
+  starts &= starts - 1;
+  ends &= ends - 1;
+  if (starts == 0) return Error::AtLine(MessageId::kMissingThird, line_number_);
+  const unsigned third = CountTrailingZeros(starts);
+  const unsigned third_end = CountTrailingZeros(ends);
+
+  out->number = static_cast<int32_t>(ParseDigits(head, digits));
+  FillNameField(p + second, second_end - second, &out->first);
+  FillNameField(p + third, third_end - third, &out->second);
+  return Status::Ok();
+}
+
+Status LineScanner::SplitLongDataLine(DataLine* out) const {
+  const char* pos = text_.data();
+  const char* end = pos + text_.size();
   std::string_view first = NextToken(&pos, end);
   int64_t number = 0;
   for (char c : first) {

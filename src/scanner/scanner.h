@@ -46,12 +46,15 @@ class LineScanner {
   // returned kEnd.
   uint64_t input_checksum() const { return reader_.checksum(); }
 
-  // Splits the data line `text` (reported at the current line) into its
-  // number and two name fields.
-  Status SplitDataLine(std::string_view text, DataLine* out) const;
+  // Splits the data line just reported into its number and two name
+  // fields; call it only after Next() returned kDataLine.
+  Status SplitDataLine(DataLine* out) const;
 
  private:
   Result Fail(MessageId id);
+  // SplitDataLine() for the lines the word-at-a-time split does not take:
+  // 64 bytes or longer, or a number of more than 8 digits.
+  Status SplitLongDataLine(DataLine* out) const;
 
   LineReader reader_;
   std::string path_;

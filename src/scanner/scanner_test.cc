@@ -172,7 +172,7 @@ std::string Split(const std::string& text) {
   LineScanner scanner(source.get(), "in");
   EXPECT_EQ(LineScanner::Result::kDataLine, scanner.Next());
   DataLine data;
-  Status status = scanner.SplitDataLine(scanner.text(), &data);
+  Status status = scanner.SplitDataLine(&data);
   if (!status.ok()) return FormatMessage(status.error());
   return std::to_string(data.number) + "|" +
          ToHex(std::string(data.first.data(), data.first.size())) + "|" +
@@ -204,6 +204,52 @@ TEST(SplitDataLineTest, SplitsNumberAndNames) {
        "Bad syntax on line 5, number out of range\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.result, Split(c.text)) << c.text;
+}
+
+// Lines are split a word at a time when shorter than 64 bytes and their
+// number has at most 8 digits, otherwise byte by byte. Both ways must agree
+// with the rules wherever the tokens fall: across word boundaries, around
+// 32 and 64 bytes, with names of 7 to 10 bytes and numbers of 7 to 10
+// digits, and with the line's last byte a delimiter or not.
+TEST(SplitDataLineTest, SplitsTheSameWhereverTheTokensFall) {
+  auto expected = [](int64_t number, const std::string& first,
+                     const std::string& second) {
+    if (number > INT32_MAX) return std::string("number out of range");
+    auto field = [](const std::string& name) {
+      std::string bytes = name.substr(0, 9);
+      bytes.resize(9, '\0');
+      return ToHex(bytes);
+    };
+    return std::to_string(number) + "|" + field(first) + "|" + field(second);
+  };
+  const std::string numbers[] = {"7",         "1234567",     "12345678",
+                                 "123456789", "00000000012", "2147483648",
+                                 "12345678x"};
+  for (const std::string& number : numbers) {
+    const int64_t value =
+        std::stoll(number.substr(0, number.find_first_not_of("0123456789")));
+    for (size_t gap = 1; gap <= 40; gap += 3) {
+      for (size_t size = 7; size <= 10; ++size) {
+        const std::string first(size, 'F'), second(size + 1, 'S');
+        const std::string text = number + std::string(gap, ' ') + first +
+                                 ",\t" + second + std::string(gap % 4, ',');
+        std::string result = Split(text);
+        if (value > INT32_MAX) {
+          result = result.find("out of range") != std::string::npos
+                       ? "number out of range"
+                       : result;
+        }
+        EXPECT_EQ(expected(value, first, second), result)
+            << text.size() << " bytes: " << text;
+        // Cut after the second name: the third is missing.
+        if (value <= INT32_MAX) {
+          EXPECT_EQ("Bad syntax on line 5, missing third token\n",
+                    Split(number + std::string(gap, ' ') + first +
+                          std::string(gap % 3, '\t')));
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
