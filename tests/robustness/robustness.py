@@ -317,7 +317,7 @@ def tally(name, counts, trials):
     print(f"{name}: {trials} trials")
     for outcome, count in sorted(counts.items()):
         print(f"  {count:4d}  {outcome}")
-    bad = [k for k in counts if k.startswith("BAD")]
+    bad = [k for k in counts if "BAD" in k]
     check(not bad, f"{name}: {', '.join(bad)}")
 
 
