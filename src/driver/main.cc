@@ -19,12 +19,7 @@ class ConsoleText : public brixnel::ByteSink {
   bool Close() override { return std::fflush(stdout) == 0; }
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // A table over the file-size limit is reported, and a message written
-  // into a closed pipe fails quietly, the run still ending with its status.
-  brixnel::ReportWriteFailuresAsErrors();
+int Run(int argc, char** argv) {
   brixnel::DiskFileSystem fs;
   ConsoleText findings;
   brixnel::Outcome outcome = brixnel::RunProgram(argc, argv, &fs, &findings);
@@ -35,4 +30,21 @@ int main(int argc, char** argv) {
                              stdout) == outcome.output.size() &&
                  findings.Close();
   return printed ? outcome.status : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A table over the file-size limit is reported, and a message written
+  // into a closed pipe fails quietly, the run still ending with its status.
+  brixnel::ReportWriteFailuresAsErrors();
+  // Out of memory is one more message on standard output, never an abort
+  // with the runtime's words on standard error; the tables are left as any
+  // failed run leaves them (the stack unwinds and closes them first).
+  brixnel::EndRuntimeFailuresWith("Out of memory", false);
+  try {
+    return Run(argc, argv);
+  } catch (...) {
+    brixnel::EndAfterRuntimeFailure();
+  }
 }

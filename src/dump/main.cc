@@ -18,11 +18,7 @@ class StandardErrorWarnings : public brixnel::WarningSink {
   }
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // A closed pipe as standard output is reported as a failed write.
-  brixnel::ReportWriteFailuresAsErrors();
+int Run(int argc, char** argv) {
   brixnel::StandardOutput out;
   brixnel::DiskFileSystem fs;
   StandardErrorWarnings warnings;
@@ -32,4 +28,18 @@ int main(int argc, char** argv) {
   // warnings above.
   std::fputs(outcome.error_output.c_str(), stderr);
   return outcome.status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A closed pipe as standard output is reported as a failed write.
+  brixnel::ReportWriteFailuresAsErrors();
+  // Out of memory is a message of brixdump's own, not the runtime's abort.
+  brixnel::EndRuntimeFailuresWith("brixdump: out of memory", true);
+  try {
+    return Run(argc, argv);
+  } catch (...) {
+    brixnel::EndAfterRuntimeFailure();
+  }
 }

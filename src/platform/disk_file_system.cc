@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/output_file.h"
+
 namespace brixnel {
 namespace {
 
@@ -39,39 +41,35 @@ class FileSource : public ByteSource {
   FileProblem problem_ = FileProblem::kNone;
 };
 
-// A table or an output file. An output (`temp` not empty) is written as
-// `temp`, renamed over `target` by Close(), and removed if the sink is
-// destroyed before that.
+// A table, written in place.
 class FileSink : public ByteSink {
  public:
-  explicit FileSink(OsFile file, std::string temp = "", std::string target = "")
-      : file_(std::move(file)),
-        temp_(std::move(temp)),
-        target_(std::move(target)) {}
-  ~FileSink() override {
-    if (!temp_.empty() && !closed_) {
-      file_.Close();
-      OsFile::Remove(temp_);
-    }
-  }
-  FileSink(const FileSink&) = delete;
-  FileSink& operator=(const FileSink&) = delete;
+  explicit FileSink(OsFile file) : file_(std::move(file)) {}
 
   size_t Write(const char* data, size_t size) override {
     return file_.Write(data, size);
   }
   bool Cut(uint64_t size) override { return file_.Truncate(size); }
-  bool Close() override {
-    closed_ =
-        file_.Close() && (temp_.empty() || OsFile::Rename(temp_, target_));
-    return closed_;
-  }
+  bool Close() override { return file_.Close(); }
 
  private:
   OsFile file_;
-  std::string temp_;
-  std::string target_;
-  bool closed_ = false;  // closed, and renamed if an output
+};
+
+// An output file, which becomes the file only when closed.
+class OutputSink : public ByteSink {
+ public:
+  explicit OutputSink(std::unique_ptr<OutputFile> file)
+      : file_(std::move(file)) {}
+
+  size_t Write(const char* data, size_t size) override {
+    return file_->Write(data, size);
+  }
+  bool Cut(uint64_t /*size*/) override { return false; }
+  bool Close() override { return file_->Commit(); }
+
+ private:
+  std::unique_ptr<OutputFile> file_;
 };
 
 }  // namespace
@@ -147,21 +145,13 @@ bool DiskFileSystem::CutTable(const std::string& name, uint64_t size) {
 std::unique_ptr<ByteSink> DiskFileSystem::CreateOutput(
     const std::string& path) {
   FileStamp stamp;
-  if (OsFile::Exists(path) &&
+  if (OsFile::Lookup(path) != FileProblem::kNotFound &&
       (!OsFile::StampOfPath(path, &stamp) || IsInput(stamp))) {
     return nullptr;
   }
-  // A fresh name beside the target, so that the rename stays on its file
-  // system; an earlier run's leftover is never reused.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string temp = path + ".tmp" + std::to_string(attempt);
-    OsFile file = OsFile::CreateNew(temp);
-    if (file.is_open()) {
-      return std::make_unique<FileSink>(std::move(file), temp, path);
-    }
-    if (!OsFile::Exists(temp)) return nullptr;  // not a name clash: give up
-  }
-  return nullptr;
+  auto file = std::make_unique<OutputFile>();
+  if (!file->Open(path)) return nullptr;
+  return std::make_unique<OutputSink>(std::move(file));
 }
 
 std::unique_ptr<HeldLock> DiskFileSystem::LockForReading(

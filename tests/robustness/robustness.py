@@ -16,13 +16,34 @@ fails the check, as does a status 0 next to a table that is not complete.
   changed      the input renamed over, grown, cut or touched between the
                two passes (strace delays the second opening);
   faults       a closed pipe as standard output, the file-size limit, and
-               a table whose identity cannot be read (strace fails fstat).
+               a table whose identity cannot be read (strace fails fstat);
+  rewrite      the input rewritten with its size and modification time put
+               back (touch -r), between the readings and during the first,
+               and one rewrite that only swaps two lines; on the disk and on
+               tmpfs (/dev/shm) where there is one;
+  tables       a FIFO, /dev/null and a directory as table names, and the
+               two tables linked to each other (both ways, symbolic and
+               hard);
+  shared       one table file hard-linked into two directories, with runs
+               in both at once;
+  dump         brixdump in a loop while runs alternate two inputs in its
+               directory (every status-0 text is one run's pair), tables
+               that cannot be looked up (a loop of links, a directory it may
+               not enter, an injected EIO), and `brixdump >> animated.lmp`;
+  output       brixdump -o onto a link and onto a mode-600 file, killed at
+               random moments, and a slow reader on a non-blocking pipe;
+  memory       both programs under every address-space limit (ulimit -v)
+               around the smallest at which main is reached.
 
-usage: robustness.py BRIXNEL [--trials N] [--rounds N] [--seed N] [--only CHECK]
-Prints one line per check with its figures; exits 1 on the first failure.
+usage: robustness.py BRIXNEL [--brixdump BRIXDUMP] [--trials N] [--rounds N]
+                     [--seed N] [--only CHECK]
+BRIXDUMP defaults to brixdump beside BRIXNEL. The seed is fixed by default
+and printed, so that a failure can be run again. Prints one line per check
+with its figures; exits 1 on the first failure.
 """
 import argparse
 import collections
+import fcntl
 import os
 import random
 import resource
@@ -31,6 +52,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 SWITCHES = "switches.lmp"
@@ -281,27 +303,509 @@ def check_faults(brixnel, work):
           "identity cannot be read is refused and left untouched")
 
 
+def keep_stamp_write(path, data):
+    """Rewrites `path` in place (same inode) and puts its times back, as
+    `touch -r` or `cp -p` over it would."""
+    st = os.stat(path)
+    with open(path, "r+b") as f:
+        f.write(data)
+    os.utime(path, ns=(st.st_atime_ns, st.st_mtime_ns))
+
+
+def tally(name, counts, trials):
+    """Prints the outcomes of a check; fails it if any outcome is bad."""
+    print(f"{name}: {trials} trials")
+    for outcome, count in sorted(counts.items()):
+        print(f"  {count:4d}  {outcome}")
+    bad = [k for k in counts if "BAD" in k]
+    check(not bad, f"{name}: {', '.join(bad)}")
+
+
+def check_rewrite(brixnel, work):
+    if not strace_works():
+        print("rewrite: SKIPPED, strace cannot trace here")
+        return
+    places = [("disk", work)]
+    if os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK):
+        places.append(("tmpfs", tempfile.mkdtemp(dir="/dev/shm",
+                                                 prefix="brixnel-")))
+    # Tag Q appears in no header, so Q -> Z edits names only, same size.
+    data = definition_file("Q", 6000, 200)
+    edited = data.replace(b"Q", b"Z")
+    lines = data.split(b"\r\n")
+    lines[1], lines[2] = lines[2], lines[1]  # two switch lines, same length
+    swapped = b"\r\n".join(lines)
+    check(len(data) > 70000 and len(edited) == len(swapped) == len(data),
+          "rewrite: bad fixture")
+    tables = {v: expected_tables(brixnel, v, work)
+              for v in (data, edited, swapped)}
+    counts = collections.Counter()
+    trials = 0
+    for place, base in places:
+        for when in ("between the readings", "during the first reading"):
+            for what, new in (("edited", edited), ("two lines swapped",
+                                                   swapped)):
+                trials += 1
+                d = tempfile.mkdtemp(dir=base)
+                path = os.path.join(d, "d.DAT")
+                write(path, data)
+                if when == "between the readings":
+                    delay = ["-e", "trace=openat", "-e",
+                             "inject=openat:delay_enter=1500000:when=2"]
+                else:  # the second read of the first pass waits
+                    delay = ["-e", "trace=read", "-e",
+                             "inject=read:delay_enter=1500000:when=2"]
+                proc = subprocess.Popen(
+                    ["strace", "-qq", "-o", "/dev/null", "-P", "d.DAT"]
+                    + delay + [brixnel, "d"],
+                    cwd=d, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+                time.sleep(0.5)
+                keep_stamp_write(path, new)
+                out, _ = proc.communicate()
+                left = {t: read(os.path.join(d, t)) for t in TABLES}
+                complete = [v for v in tables.values()
+                            if any(left[t] == v[t] for t in TABLES)]
+                ok = (proc.returncode == 1 and out == b"Error reading d.DAT\n"
+                      and not complete
+                      and len(left[SWITCHES]) ==
+                      len(tables[data][SWITCHES]) - 20)
+                key = (f"{place}, {when}, {what}: "
+                       + ("error, no table complete" if ok else
+                          f"BAD status {proc.returncode} {out!r}"
+                          + (", a complete table" if complete else "")))
+                counts[key] += 1
+                shutil.rmtree(d)
+    for place, base in places[1:]:
+        shutil.rmtree(base)
+    tally("rewrite with the stamp put back", counts, trials)
+
+
+def kind_of(path):
+    try:
+        st = os.lstat(path)
+    except FileNotFoundError:
+        return "absent"
+    import stat as stat_module
+    if stat_module.S_ISLNK(st.st_mode):
+        return "link " + os.readlink(path)
+    if stat_module.S_ISFIFO(st.st_mode):
+        return "fifo"
+    if stat_module.S_ISDIR(st.st_mode):
+        return "directory " + ",".join(os.listdir(path))
+    return "file"
+
+
+def check_tables(brixnel, work):
+    data = definition_file("T", 50, 50)
+    counts = collections.Counter()
+    trials = 0
+    for table in TABLES:
+        other = ANIMATED if table == SWITCHES else SWITCHES
+        for kind in ("fifo", "/dev/null", "directory"):
+            trials += 1
+            d = tempfile.mkdtemp(dir=work)
+            write(os.path.join(d, "d.DAT"), data)
+            write(os.path.join(d, other), b"old table")
+            path = os.path.join(d, table)
+            if kind == "fifo":
+                os.mkfifo(path)
+            elif kind == "directory":
+                os.mkdir(path)
+            else:
+                os.symlink(kind, path)
+            before = kind_of(path)
+            proc = subprocess.Popen([brixnel, "d"], cwd=d,
+                                    stdout=subprocess.PIPE)
+            try:
+                out, _ = proc.communicate(timeout=5)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.communicate()
+                counts[f"{table} a {kind}: BAD still waiting after 5 s"] += 1
+                shutil.rmtree(d)
+                continue
+            ok = (proc.returncode == 1 and
+                  out == f"Cannot open {table} for writing\n".encode() and
+                  kind_of(path) == before and
+                  (table != SWITCHES or
+                   read(os.path.join(d, other)) == b"old table"))
+            counts[f"{table} a {kind}: " +
+                   ("refused, untouched" if ok else
+                    f"BAD status {proc.returncode} {out!r}")] += 1
+            shutil.rmtree(d)
+    # The two tables one file: both ways, by symbolic and by hard link, also
+    # in a run that writes only one of the tables.
+    for link, target in ((ANIMATED, SWITCHES), (SWITCHES, ANIMATED)):
+        for how in ("symbolic", "hard"):
+            for only_switches in (False, True):
+                trials += 1
+                d = tempfile.mkdtemp(dir=work)
+                write(os.path.join(d, "d.DAT"),
+                      b"[SWITCHES]\r\n1 A B\r\n" if only_switches else data)
+                write(os.path.join(d, target), b"old table")
+                if how == "symbolic":
+                    os.symlink(target, os.path.join(d, link))
+                else:
+                    os.link(os.path.join(d, target), os.path.join(d, link))
+                run = subprocess.run([brixnel, "d"], cwd=d,
+                                     capture_output=True, timeout=10)
+                ok = (run.returncode == 1 and
+                      run.stdout == b"Cannot open switches.lmp for writing\n"
+                      and read(os.path.join(d, target)) == b"old table")
+                what = (f"{link} a {how} link to {target}"
+                        + (", switches only" if only_switches else ""))
+                counts[what + ": " + ("refused, untouched" if ok else
+                                      f"BAD status {run.returncode} "
+                                      f"{run.stdout!r}")] += 1
+                shutil.rmtree(d)
+    tally("tables that are no regular file or are one another", counts,
+          trials)
+
+
+def check_shared(brixnel, work, rounds):
+    """One table file linked into two directories: runs in both at once."""
+    datas = [definition_file(tag, 46000, 40000) for tag in ("X", "Y")]
+    expected = [expected_tables(brixnel, data, work) for data in datas]
+    counts = collections.Counter()
+    dirs = [tempfile.mkdtemp(dir=work) for _ in datas]
+    for d, data in zip(dirs, datas):
+        write(os.path.join(d, "d.DAT"), data)
+    for _ in range(rounds):
+        for t in TABLES:
+            write(os.path.join(dirs[0], t), b"old table")
+            other = os.path.join(dirs[1], t)
+            if os.path.lexists(other):
+                os.remove(other)
+            os.link(os.path.join(dirs[0], t), other)
+        procs = [subprocess.Popen([brixnel, "d"], cwd=d,
+                                  stdout=subprocess.PIPE) for d in dirs]
+        results = [(p.wait(), p.stdout.read()) for p in procs]
+        left = {t: read(os.path.join(dirs[0], t)) for t in TABLES}
+        owners = [i for i in range(2) if expected[i] == left]
+        if len(owners) != 1:
+            counts["BAD tables of no single run"] += 1
+            continue
+        loser = results[1 - owners[0]]
+        if results[owners[0]][0] != 0:
+            counts["BAD the run whose tables stand failed"] += 1
+        elif loser[0] == 0:
+            counts["one run's tables, both runs status 0"] += 1
+        elif loser[1] in (b"Cannot open switches.lmp for writing\n",
+                          b"Cannot open animated.lmp for writing\n"):
+            counts["one run's tables, the other refused"] += 1
+        else:
+            counts[f"BAD the other run: {loser[0]} {loser[1]!r}"] += 1
+    for d in dirs:
+        shutil.rmtree(d)
+    tally("one table file in two directories, runs in both", counts, rounds)
+
+
+def dump_text(brixdump, d):
+    run = subprocess.run([brixdump], cwd=d, capture_output=True)
+    check(run.returncode == 0, f"clean dump failed: {run.stderr!r}")
+    return run.stdout
+
+
+def check_dump(brixnel, brixdump, work, rounds):
+    d = tempfile.mkdtemp(dir=work)
+    # Many remark lines between the sections: a run's second reading takes
+    # a while to reach [FLATS], so its new switches.lmp long stands beside
+    # the old animated.lmp, which a dump must never put together.
+    remarks = b"; a remark between the sections\r\n" * 60000
+    datas = []
+    for tag in ("A", "B"):
+        data = definition_file(tag, 300, 300)
+        at = data.index(b"[FLATS]")
+        datas.append(data[:at] + remarks + data[at:])
+    texts = []
+    for i, data in enumerate(datas):
+        write(os.path.join(d, f"d{i}.DAT"), data)
+        subprocess.run([brixnel, f"d{i}"], cwd=d, check=True)
+        texts.append(dump_text(brixdump, d))
+    counts = collections.Counter()
+    stop = threading.Event()
+
+    def alternate():
+        i = 0
+        while not stop.is_set():
+            subprocess.run([brixnel, f"d{i % 2}"], cwd=d,
+                           stdout=subprocess.DEVNULL)
+            i += 1
+
+    worker = threading.Thread(target=alternate)
+    worker.start()
+    dumps = rounds * 20
+    try:
+        for _ in range(dumps):
+            run = subprocess.run([brixdump], cwd=d, capture_output=True)
+            if run.returncode == 0:
+                if run.stdout in texts:
+                    counts["status 0, one run's pair"] += 1
+                else:
+                    counts["BAD status 0, tables of two runs"] += 1
+            elif run.returncode == 1 and run.stderr.startswith(b"brixdump:"):
+                counts["status 1, a table changed"] += 1
+            else:
+                counts[f"BAD status {run.returncode}"] += 1
+    finally:
+        stop.set()
+        worker.join()
+    tally("brixdump while runs alternate two inputs", counts, dumps)
+
+    # Tables that cannot be looked up are errors, not absent tables; and
+    # standard output that is a table is refused.
+    counts = collections.Counter()
+    cases = []
+    os.chmod(work, 0o755)
+    os.chmod(d, 0o755)
+
+    def loop():
+        os.remove(os.path.join(d, ANIMATED))
+        os.symlink(ANIMATED, os.path.join(d, ANIMATED))
+
+    def locked():
+        sub = os.path.join(d, "locked")
+        os.mkdir(sub)
+        os.rename(os.path.join(d, ANIMATED), os.path.join(sub, ANIMATED))
+        os.chmod(sub, 0)
+        os.symlink(os.path.join("locked", ANIMATED), os.path.join(d, ANIMATED))
+
+    cases.append(("a loop of links", loop, []))
+    cases.append(("a link into a directory it may not enter", locked, []))
+    if strace_works():
+        cases.append(("an injected EIO", None,
+                      ["strace", "-qq", "-o", "/dev/null", "-P", ANIMATED,
+                       "-e", "trace=stat,newfstatat,statx",
+                       "-e", "inject=stat,newfstatat,statx:error=EIO"]))
+    nobody = os.geteuid() == 0
+    for what, make, prefix in cases:
+        subprocess.run([brixnel, "d0"], cwd=d, check=True)
+        if make is not None:
+            make()
+        run = subprocess.run(
+            prefix + [brixdump], cwd=d, capture_output=True,
+            # root may enter any directory; nobody may not
+            preexec_fn=(lambda: os.setuid(65534))
+            if nobody and make is locked else None)
+        ok = run.returncode == 1 and run.stdout == b"" and run.stderr
+        counts[f"{what}: " + ("status 1, a message, no text" if ok else
+                              f"BAD status {run.returncode}, "
+                              f"{len(run.stdout)} bytes of text")] += 1
+        sub = os.path.join(d, "locked")
+        if os.path.exists(sub):
+            os.chmod(sub, 0o755)
+            shutil.rmtree(sub)
+        if os.path.lexists(os.path.join(d, ANIMATED)):
+            os.remove(os.path.join(d, ANIMATED))
+    subprocess.run([brixnel, "d0"], cwd=d, check=True)
+    before = read(os.path.join(d, ANIMATED))
+    with open(os.path.join(d, ANIMATED), "ab") as out:
+        run = subprocess.run([brixdump], cwd=d, stdout=out,
+                             stderr=subprocess.PIPE)
+    ok = (run.returncode == 1 and read(os.path.join(d, ANIMATED)) == before
+          and run.stderr)
+    counts["brixdump >> animated.lmp: " +
+           ("refused, table untouched" if ok else
+            f"BAD status {run.returncode}, {len(before)} bytes became "
+            f"{len(read(os.path.join(d, ANIMATED)))}")] += 1
+    shutil.rmtree(d)
+    tally("brixdump on tables it cannot look up or would write", counts,
+          len(cases) + 1)
+
+
+def check_output(brixnel, brixdump, work, trials, rng):
+    d = tempfile.mkdtemp(dir=work)
+    write(os.path.join(d, "d.DAT"), definition_file("O", 46000, 40000))
+    subprocess.run([brixnel, "d"], cwd=d, check=True)
+    text = dump_text(brixdump, d)
+    counts = collections.Counter()
+    base = set(os.listdir(d))
+
+    # Onto a link: the link stays, its target gets the text.
+    write(os.path.join(d, "real.txt"), b"old")
+    os.symlink("real.txt", os.path.join(d, "out.txt"))
+    run = subprocess.run([brixdump, "-o", "out.txt"], cwd=d)
+    ok = (run.returncode == 0 and os.path.islink(os.path.join(d, "out.txt"))
+          and read(os.path.join(d, "real.txt")) == text)
+    counts["-o onto a link: " + ("the link stays, its target replaced" if ok
+                                 else "BAD the link was replaced")] += 1
+    os.remove(os.path.join(d, "out.txt"))
+    os.remove(os.path.join(d, "real.txt"))
+
+    # Onto a file of mode 600: it stays 600.
+    write(os.path.join(d, "out.txt"), b"old")
+    os.chmod(os.path.join(d, "out.txt"), 0o600)
+    run = subprocess.run([brixdump, "-o", "out.txt"], cwd=d)
+    mode = os.stat(os.path.join(d, "out.txt")).st_mode & 0o7777
+    ok = run.returncode == 0 and mode == 0o600
+    counts["-o onto a mode-600 file: " + ("mode kept" if ok else
+                                          f"BAD mode {mode:o}")] += 1
+    os.remove(os.path.join(d, "out.txt"))
+
+    # Killed at random moments, onto a new and onto an existing file.
+    start = time.perf_counter()
+    subprocess.run([brixdump, "-o", "out.txt"], cwd=d, check=True)
+    span = (time.perf_counter() - start) * 1.3
+    signals = [signal.SIGKILL, signal.SIGINT, signal.SIGTERM, signal.SIGHUP]
+    for existing in (False, True):
+        for trial in range(trials):
+            out_path = os.path.join(d, "out.txt")
+            if existing:
+                write(out_path, b"old")
+            elif os.path.exists(out_path):
+                os.remove(out_path)
+            proc = subprocess.Popen([brixdump, "-o", "out.txt"], cwd=d)
+            time.sleep(rng.uniform(0, span))
+            proc.send_signal(signals[trial % len(signals)])
+            proc.wait()
+            left = read(out_path)
+            extra = set(os.listdir(d)) - base - {"out.txt"}
+            what = "an existing file" if existing else "a new file"
+            if left not in (text, b"old" if existing else None):
+                counts[f"killed -o onto {what}: BAD out.txt neither "
+                       "old nor complete"] += 1
+            elif not extra:
+                counts[f"killed -o onto {what}: nothing left "
+                       "behind"] += 1
+            elif existing and len(extra) == 1:
+                # Only a kill between linking it and renaming it.
+                counts[f"killed -o onto {what}: one temporary "
+                       "left"] += 1
+            else:
+                counts[f"killed -o onto {what}: BAD {len(extra)} "
+                       "temporary files left"] += 1
+            for name in extra:
+                os.remove(os.path.join(d, name))
+
+    # A slow reader of a non-blocking pipe gets the whole text.
+    r, w = os.pipe()
+    fcntl.fcntl(w, fcntl.F_SETFL, fcntl.fcntl(w, fcntl.F_GETFL) | os.O_NONBLOCK)
+    proc = subprocess.Popen([brixdump], cwd=d, stdout=w,
+                            stderr=subprocess.PIPE)
+    os.close(w)
+    time.sleep(0.3)
+    got = []
+    while True:
+        chunk = os.read(r, 65536)
+        if not chunk:
+            break
+        got.append(chunk)
+        time.sleep(0.002)
+    os.close(r)
+    err = proc.stderr.read()
+    proc.wait()
+    ok = proc.returncode == 0 and b"".join(got) == text
+    counts["a slow reader of a non-blocking pipe: " +
+           ("the whole text" if ok else
+            f"BAD status {proc.returncode}, {sum(map(len, got))} of "
+            f"{len(text)} bytes, {err!r}")] += 1
+    shutil.rmtree(d)
+    tally("brixdump output", counts, 3 + 2 * trials)
+
+
+def reaches_main(program, args, cwd, limit):
+    """Whether the program, under the address-space limit, gets as far as
+    main (whose first act is to ignore SIGPIPE); None without strace."""
+    if not strace_works():
+        return None
+    log = os.path.join(cwd, "strace.log")
+    setup = (f"import resource, os; resource.setrlimit(resource.RLIMIT_AS, "
+             f"({limit}, {limit})); os.execv({program!r}, "
+             f"{[program] + args!r})")
+    subprocess.run(["strace", "-f", "-qq", "-e", "trace=execve,rt_sigaction",
+                    "-o", log, sys.executable, "-c", setup], cwd=cwd,
+                   capture_output=True)
+    with open(log) as f:
+        after = f.read().split(f'execve("{program}"')
+    os.remove(log)
+    return (len(after) > 1 and after[-1].split("\n")[0].endswith("= 0")
+            and "SIGPIPE" in after[-1])
+
+
+def check_memory(brixnel, brixdump, work):
+    d = tempfile.mkdtemp(dir=work)
+    data = definition_file("M", 50, 50)
+    write(os.path.join(d, "d.DAT"), data)
+    subprocess.run([brixnel, "d"], cwd=d, check=True)
+    tables = {t: read(os.path.join(d, t)) for t in TABLES}
+    text = dump_text(brixdump, d)
+    counts = collections.Counter()
+    trials = 0
+    programs = (("brixnel", brixnel, ["d"], b"Out of memory\n", b""),
+                ("brixdump", brixdump, [], b"", b"brixdump: out of memory\n"))
+    for name, program, args, oom_out, oom_err in programs:
+        ok_in_a_row = 0
+        limit = 512 * 1024
+        # Up the limits in steps of 8 KiB until 32 in a row succeed.
+        while ok_in_a_row < 32 and limit < 16 << 20:
+            limit += 8 * 1024
+            trials += 1
+            run = subprocess.run(
+                [program] + args, cwd=d, capture_output=True,
+                preexec_fn=lambda: resource.setrlimit(
+                    resource.RLIMIT_AS, (limit, limit)))
+            left = {t: read(os.path.join(d, t)) for t in TABLES}
+            done = (run.returncode == 0 and run.stderr == b"" and
+                    (run.stdout == text if name == "brixdump" else
+                     run.stdout == b"" and left == tables))
+            ok_in_a_row = ok_in_a_row + 1 if done else 0
+            if done:
+                counts[f"{name}: status 0, complete"] += 1
+            elif (run.returncode == 1 and run.stdout == oom_out and
+                  run.stderr == oom_err):
+                counts[f"{name}: status 1, '{name} out of memory'"
+                       .replace(f"'{name} ", "'")] += 1
+            else:
+                main = reaches_main(program, args, d, limit)
+                if main is False:
+                    counts[f"{name}: cannot start (main not reached)"] += 1
+                elif (main is None and run.stdout == b"" and
+                      run.returncode in (-signal.SIGSEGV, 127)):
+                    # Without strace, what the system does to a program it
+                    # cannot load is taken for that.
+                    counts[f"{name}: cannot start (unverified, no "
+                           "strace)"] += 1
+                else:
+                    counts[f"BAD {name}: status {run.returncode}, "
+                           f"{run.stderr[:60]!r}"] += 1
+            for t in TABLES:  # a failed run leaves the tables any does
+                check(left[t] is None or classify(left[t], None, tables[t])
+                      != "mixed", f"memory: {t} mixed")
+    shutil.rmtree(d)
+    tally("address-space limits", counts, trials)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("brixnel")
+    parser.add_argument("--brixdump", default=None)
     parser.add_argument("--trials", type=int, default=100,
                         help="kill trials for each old-table size")
     parser.add_argument("--rounds", type=int, default=12,
                         help="rounds of concurrent runs")
-    parser.add_argument("--seed", type=int, default=None)
-    parser.add_argument("--only", choices=["kill", "concurrent", "changed",
-                                           "faults"])
+    parser.add_argument("--seed", type=int, default=20261223)
+    parser.add_argument("--only", choices=[
+        "kill", "concurrent", "changed", "faults", "rewrite", "tables",
+        "shared", "dump", "output", "memory"])
     args = parser.parse_args()
     brixnel = os.path.abspath(args.brixnel)
-    seed = args.seed if args.seed is not None else random.randrange(1 << 30)
-    print(f"seed {seed}")
-    rng = random.Random(seed)
+    brixdump = os.path.abspath(args.brixdump or os.path.join(
+        os.path.dirname(brixnel), "brixdump"))
+    print(f"seed {args.seed}")
+    rng = random.Random(args.seed)
     work = tempfile.mkdtemp(prefix="brixnel-robustness-")
     checks = {
         "faults": lambda: check_faults(brixnel, work),
         "changed": lambda: check_changed(brixnel, work),
         "concurrent": lambda: check_concurrent(brixnel, work, args.rounds, rng),
         "kill": lambda: check_kill(brixnel, work, args.trials, rng),
+        "rewrite": lambda: check_rewrite(brixnel, work),
+        "tables": lambda: check_tables(brixnel, work),
+        "shared": lambda: check_shared(brixnel, work, 3 * args.rounds),
+        "dump": lambda: check_dump(brixnel, brixdump, work, args.rounds),
+        "output": lambda: check_output(brixnel, brixdump, work,
+                                       args.trials // 2, rng),
+        "memory": lambda: check_memory(brixnel, brixdump, work),
     }
     try:
         for name, run in checks.items():

@@ -1,0 +1,59 @@
+#ifndef BRIXNEL_PLATFORM_OUTPUT_FILE_H_
+#define BRIXNEL_PLATFORM_OUTPUT_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace brixnel {
+
+// A file written in place of `path` that becomes `path` only when Commit()
+// succeeds, keeping what `path` is:
+//   - a symbolic link is followed, and its target replaced: the link stays;
+//   - an existing regular file is replaced by one with its permission bits
+//     (and its owner, where the platform allows);
+//   - something that exists and is no regular file (a device, a FIFO,
+//     standard output by name) is written directly, not replaced;
+//   - a new file is written unnamed where the platform can (on Linux
+//     O_TMPFILE, linked in by Commit()), so that a run ended at any moment
+//     leaves nothing behind; replacing an existing file links it under a
+//     fresh name just before renaming it over the target. Elsewhere the
+//     temporary file takes a fresh unpredictable name beside the target,
+//     tried until one is free.
+// Destroyed without Commit(), it leaves `path` as it was (bytes written to a
+// device or FIFO directly are gone, of course) and removes its temporary.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Starts writing in place of `path`; returns false if that failed.
+  bool Open(const std::string& path);
+  // Writes `size` bytes; returns how many were written, fewer only when
+  // writing failed.
+  size_t Write(const char* data, size_t size);
+  // Makes what was written the file `path`; returns false on failure, which
+  // leaves `path` as it was. Called once, last.
+  bool Commit();
+
+ private:
+  // Removes the temporary file, if any, and closes.
+  void Discard();
+
+  intptr_t handle_ = -1;  // a descriptor, or a Windows HANDLE
+  std::string target_;    // the file replaced: `path`, links followed
+  std::string temp_;      // the temporary's name, "" if unnamed or direct
+  bool direct_ = false;   // written in place: no regular file
+  bool unnamed_ = false;  // an O_TMPFILE file
+  bool existed_ = false;  // the target existed when opened
+};
+
+// Returns a name beside `path` that is hard to guess: `path`, ".tmp" and 16
+// hexadecimal digits, fresh on every call.
+std::string FreshTemporaryName(const std::string& path);
+
+}  // namespace brixnel
+
+#endif  // BRIXNEL_PLATFORM_OUTPUT_FILE_H_
