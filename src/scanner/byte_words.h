@@ -131,6 +131,13 @@ inline uint32_t DelimiterMask32Words(const char* p) {
   return mask;
 }
 
+// Returns bit i set where byte i of the 16 bytes at p is not an ASCII
+// digit, a word at a time.
+inline uint32_t NonDigitMask16Words(const char* p) {
+  return GatherFlags(NonDigitBytes(LoadWord(p))) |
+         GatherFlags(NonDigitBytes(LoadWord(p + 8))) << 8;
+}
+
 #if defined(__SSE2__)
 // Returns bit i set where byte i of the 16 bytes `v` is set in `hits`.
 inline uint32_t VectorMask(__m128i hits) {
@@ -166,6 +173,19 @@ inline uint32_t DelimiterMask32(const char* p) {
   return delimiters(p) | delimiters(p + 16) << 16;
 #else
   return DelimiterMask32Words(p);
+#endif
+}
+
+// Returns bit i set where byte i of the 16 bytes at p is not an ASCII digit.
+inline uint32_t NonDigitMask16(const char* p) {
+#if defined(__SSE2__)
+  // b - '0' is below 10, taken unsigned, exactly for the digits: the bytes
+  // for which max(b - '0', 10) is b - '0' are the others.
+  const __m128i v = _mm_sub_epi8(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
+  return VectorMask(_mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(10)), v));
+#else
+  return NonDigitMask16Words(p);
 #endif
 }
 

@@ -92,6 +92,10 @@ TEST(ByteWordsTest, MasksOf32BytesMatchByteByByte) {
                               ' ',
                               ',',
                               'a',
+                              '0',
+                              '9',
+                              '/',
+                              ':',
                               0,
                               static_cast<char>(0x8A),
                               static_cast<char>(0xAC)};
@@ -101,9 +105,10 @@ TEST(ByteWordsTest, MasksOf32BytesMatchByteByByte) {
       c = round % 2 ? interesting[rng() % sizeof interesting]
                     : static_cast<char>(rng());
     }
-    uint32_t line_feeds = 0, delimiters = 0;
+    uint32_t line_feeds = 0, delimiters = 0, non_digits = 0;
     for (int i = 0; i < 32; ++i) {
       if (bytes[i] == '\n') line_feeds |= 1u << i;
+      if (i < 16 && (bytes[i] < '0' || bytes[i] > '9')) non_digits |= 1u << i;
       if (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == ',') {
         delimiters |= 1u << i;
       }
@@ -113,6 +118,8 @@ TEST(ByteWordsTest, MasksOf32BytesMatchByteByByte) {
     EXPECT_EQ(line_feeds, ByteMask32Words(bytes, '\n'));
     EXPECT_EQ(delimiters, DelimiterMask32(bytes));
     EXPECT_EQ(delimiters, DelimiterMask32Words(bytes));
+    EXPECT_EQ(non_digits, NonDigitMask16(bytes));
+    EXPECT_EQ(non_digits, NonDigitMask16Words(bytes));
   }
 }
 

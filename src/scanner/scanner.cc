@@ -60,6 +60,18 @@ LineScanner::Result LineScanner::Scan() {
     ++line_number_;
     if (kCheck) InspectPiece(piece);
 
+    // Most pieces are data lines that start with their number: no leading
+    // blank to trim and nothing else to tell apart. The digit also stops
+    // the right trim, so that loop needs no bound.
+    if (!piece.empty() && IsDigit(piece[0])) {
+      const char* p = piece.data();
+      size_t n = piece.size();
+      while (IsBlank(p[n - 1])) --n;
+      text_ = std::string_view(p, n);
+      if (kCheck && kind_ == SectionKind::None) InspectOutsideLine(text_);
+      return Result::kDataLine;
+    }
+
     std::string_view line = Trim(piece);
 
     if (!line.empty() && line[0] == '[') {
@@ -101,12 +113,14 @@ static_assert(LineReader::kSlack >= 64 + 16, "the fast split reads 80 bytes");
 namespace {
 
 // Fills *field with the token of `size` bytes at `token` (size >= 1): its
-// first 9 bytes, padded with zeros. Reads 9 bytes whatever the size.
+// first 9 bytes, padded with zeros. Reads 9 bytes whatever the size. The
+// masks are worked out from the size rather than looked up, which keeps
+// the wait for the size short.
 inline void FillNameField(const char* token, size_t size, NameField* field) {
-  uint64_t head = LoadWord(token);
-  if (size < 8) head &= (uint64_t{1} << (8 * size)) - 1;
-  StoreWord(field->data(), head);
-  (*field)[8] = size > 8 ? token[8] : '\0';
+  const uint64_t head_mask =
+      size < 8 ? (uint64_t{1} << (8 * size)) - 1 : ~uint64_t{0};
+  StoreWord(field->data(), LoadWord(token) & head_mask);
+  (*field)[8] = static_cast<char>(token[8] & -static_cast<int>(size > 8));
 }
 
 }  // namespace
@@ -118,23 +132,33 @@ Status LineScanner::SplitDataLine(DataLine* out) const {
 
   // Bit i: byte i is a delimiter or lies past the end of the line. The
   // line starts with a digit and n < 64, so bit 0 is clear and bit 63 set.
+  const uint64_t past_end = ~uint64_t{0} << n;
   uint64_t delimiters = DelimiterMask32(p);
   if (n >= 32) delimiters |= uint64_t{DelimiterMask32(p + 32)} << 32;
-  delimiters |= ~uint64_t{0} << n;
+  delimiters |= past_end;
+
+  // The number: the leading digits of the first token, which end at its
+  // first non-digit (a delimiter is one) or at the end of the line. Most
+  // numbers have one or two digits: those are read straight from the bytes,
+  // without waiting for the count of digits. More than 8 may be out of
+  // range: the long split checks them.
+  const unsigned d0 = static_cast<unsigned char>(p[0] - '0');
+  const unsigned d1 = static_cast<unsigned char>(p[1] - '0');
+  const unsigned d2 = static_cast<unsigned char>(p[2] - '0');
+  const bool two_digits = n > 1 && d1 < 10;
+  uint32_t number = two_digits ? d0 * 10 + d1 : d0;
+  if (two_digits && n > 2 && d2 < 10) {
+    const unsigned digits = CountTrailingZeros(uint64_t{NonDigitMask16(p)} |
+                                               uint64_t{1} << 16 | past_end);
+    if (digits > 8) return SplitLongDataLine(out);
+    number = ParseDigits(LoadWord(p), digits);
+  }
 
   // Token starts: clear bits after a set one (or at 0); token ends: set
   // bits after a clear one. They alternate, so the k-th of each bound the
   // k-th token, and each is found without waiting for the tokens before.
   uint64_t starts = ~delimiters & (delimiters << 1 | 1);
   uint64_t ends = delimiters & ~(delimiters << 1);
-
-  // The number: the leading digits of the first token, [0, first_end).
-  const unsigned first_end = CountTrailingZeros(ends);
-  const uint64_t head = LoadWord(p);
-  const uint64_t non_digits = NonDigitBytes(head);
-  unsigned digits = non_digits != 0 ? CountTrailingZeros(non_digits) / 8 : 8;
-  if (digits > first_end) digits = first_end;  // bytes past the line's end
-  if (digits == 8 && first_end > 8) return SplitLongDataLine(out);
 
   starts &= starts - 1;
   ends &= ends - 1;
@@ -148,7 +172,7 @@ Status LineScanner::SplitDataLine(DataLine* out) const {
   const unsigned third = CountTrailingZeros(starts);
   const unsigned third_end = CountTrailingZeros(ends);
 
-  out->number = static_cast<int32_t>(ParseDigits(head, digits));
+  out->number = static_cast<int32_t>(number);
   FillNameField(p + second, second_end - second, &out->first);
   FillNameField(p + third, third_end - third, &out->second);
   return Status::Ok();
