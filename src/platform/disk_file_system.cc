@@ -1,5 +1,7 @@
 #include "platform/disk_file_system.h"
 
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "platform/output_file.h"
@@ -72,6 +74,18 @@ class OutputSink : public ByteSink {
   std::unique_ptr<OutputFile> file_;
 };
 
+// Takes the table file's lock, trying again for up to a second: a run that
+// ends by a signal releases the directory's lock and its tables' locks one
+// after the other, so a run that has just taken the directory may find a
+// table still locked for a moment. A table held longer is another run's.
+bool TryLockForAMoment(OsFile* file) {
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    if (file->TryLockExclusive()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<ByteSource> DiskFileSystem::OpenInput(const std::string& path,
@@ -130,7 +144,7 @@ std::unique_ptr<ByteSink> DiskFileSystem::CreateTable(const std::string& name) {
   // The lock goes with the open file, held by its duplicate until the run
   // ends; it is taken without waiting, so no arrangement of links between
   // directories can make two runs wait for each other.
-  if (!file.TryLockExclusive()) return nullptr;
+  if (!TryLockForAMoment(&file)) return nullptr;
   OsFile held = file.Duplicate();
   if (!held.is_open() || !file.Truncate(0)) return nullptr;
   tables_[name] = {stamp, std::move(held)};

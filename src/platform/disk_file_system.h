@@ -63,10 +63,13 @@ class DiskFileSystem : public FileSystem {
   // another table name, or if that cannot be known.
   bool IsAnotherTable(const std::string& name, const FileStamp& stamp) const;
 
+  // The directory's lock is declared first so that it is released last,
+  // after the table files' own locks: a run waiting for the directory then
+  // finds the tables free.
+  TableLock lock_;
   std::map<std::string, FileStamp> inputs_;  // as each first opening found it
   std::vector<std::string> table_names_;
   std::map<std::string, Table> tables_;
-  TableLock lock_;
 };
 
 }  // namespace brixnel
