@@ -74,12 +74,12 @@ class OutputSink : public ByteSink {
   std::unique_ptr<OutputFile> file_;
 };
 
-// Takes the table file's lock, trying again for up to a second: a run that
-// ends by a signal releases the directory's lock and its tables' locks one
+// Takes the table file's lock, trying again for a quarter of a second: a run
+// that ends by a signal releases the directory's lock and its tables' locks one
 // after the other, so a run that has just taken the directory may find a
 // table still locked for a moment. A table held longer is another run's.
 bool TryLockForAMoment(OsFile* file) {
-  for (int attempt = 0; attempt < 200; ++attempt) {
+  for (int attempt = 0; attempt < 50; ++attempt) {
     if (file->TryLockExclusive()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
