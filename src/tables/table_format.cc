@@ -11,30 +11,17 @@ namespace {
 constexpr char kSwitchTerminator[kSwitchRecordSize] = {};
 constexpr char kAnimatedTerminator[] = "\xFF\xFF\xFF\xFF";
 
+static_assert(static_cast<int>(SectionKind::None) == 0 &&
+                  static_cast<int>(SectionKind::Switches) == 1 &&
+                  static_cast<int>(SectionKind::Flats) == 2 &&
+                  static_cast<int>(SectionKind::Textures) == 3,
+              "TableFormat::sections is indexed by SectionKind");
 static_assert(kSwitchRecordSize <= kMaxRecordSize &&
                   kAnimatedRecordSize <= kMaxRecordSize,
               "kMaxRecordSize must hold every record");
 
 std::string_view Field(const char* record, size_t offset) {
   return std::string_view(record + offset, kNameFieldSize);
-}
-
-// Copies both name fields of `data` into `record` at their offsets.
-void PutNames(const DataLine& data, size_t first_offset, size_t second_offset,
-              char* record) {
-  std::memcpy(record + first_offset, data.first.data(), kNameFieldSize);
-  std::memcpy(record + second_offset, data.second.data(), kNameFieldSize);
-}
-
-bool SwitchesHandles(SectionKind section) {
-  return section == SectionKind::Switches;
-}
-
-void SwitchesEncode(SectionKind /*section*/, const DataLine& data,
-                    char* record) {
-  PutNames(data, kSwitchFirstNameOffset, kSwitchSecondNameOffset, record);
-  EncodeFixed16(record + kSwitchNumberOffset,
-                static_cast<uint32_t>(data.number));
 }
 
 StoredRecord SwitchesDecode(const char* record) {
@@ -45,19 +32,6 @@ StoredRecord SwitchesDecode(const char* record) {
   stored.number = DecodeFixed16(record + kSwitchNumberOffset);
   stored.bytes = std::string_view(record, kSwitchRecordSize);
   return stored;
-}
-
-bool AnimatedHandles(SectionKind section) {
-  return section == SectionKind::Flats || section == SectionKind::Textures;
-}
-
-void AnimatedEncode(SectionKind section, const DataLine& data, char* record) {
-  record[kAnimatedKindOffset] =
-      static_cast<char>(section == SectionKind::Textures ? kAnimatedKindTexture
-                                                         : kAnimatedKindFlat);
-  PutNames(data, kAnimatedFirstNameOffset, kAnimatedSecondNameOffset, record);
-  EncodeFixed32(record + kAnimatedNumberOffset,
-                static_cast<uint32_t>(data.number));
 }
 
 StoredRecord AnimatedDecode(const char* record) {
@@ -81,8 +55,12 @@ const TableFormat kSwitchesTable = {
     std::string_view(kSwitchTerminator, sizeof kSwitchTerminator),
     kSwitchRecordSize,
     SectionKind::Switches,
-    SwitchesHandles,
-    SwitchesEncode,
+    {false, true, false, false},  // None, Switches, Flats, Textures
+    kNoKindByte,
+    kSwitchFirstNameOffset,
+    kSwitchSecondNameOffset,
+    kSwitchNumberOffset,
+    2,
     SwitchesDecode,
 };
 
@@ -92,8 +70,12 @@ const TableFormat kAnimatedTable = {
     std::string_view(kAnimatedTerminator, sizeof kAnimatedTerminator - 1),
     1,
     SectionKind::Flats,
-    AnimatedHandles,
-    AnimatedEncode,
+    {false, false, true, true},  // None, Switches, Flats, Textures
+    kAnimatedKindOffset,
+    kAnimatedFirstNameOffset,
+    kAnimatedSecondNameOffset,
+    kAnimatedNumberOffset,
+    4,
     AnimatedDecode,
 };
 

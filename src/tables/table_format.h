@@ -7,9 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
+#include "common/coding.h"
 #include "common/data_line.h"
+#include "common/name_field.h"
 #include "common/section_kind.h"
 
 namespace brixnel {
@@ -67,13 +70,48 @@ struct TableFormat {
   size_t end_mark_size;
   // The header under which a table of no records is written out again.
   SectionKind first_section;
-  // Returns true for the sections whose data lines give this table's records.
-  bool (*handles)(SectionKind section);
-  // Writes the record of `data`, a data line of `section`, at record[0..size).
-  void (*encode)(SectionKind section, const DataLine& data, char* record);
+  // Which sections' data lines give this table's records, by SectionKind.
+  bool sections[4];
+  // Where a record's fields stand: its kind byte (kNoKindByte for a table
+  // without one; 0 for a [FLATS] line, 1 for a [TEXTURES] line), its two
+  // name fields, and its number, little-endian, of number_size bytes (2:
+  // the number's low 16 bits, or 4).
+  size_t kind_offset;
+  size_t first_offset;
+  size_t second_offset;
+  size_t number_offset;
+  size_t number_size;
   // Returns the record stored at record[0..size).
   StoredRecord (*decode)(const char* record);
+
+  // Returns true for the sections whose data lines give this table's records.
+  bool handles(SectionKind section) const {
+    return sections[static_cast<int>(section)];
+  }
 };
+
+// The kind_offset of a table whose records have no kind byte.
+constexpr size_t kNoKindByte = static_cast<size_t>(-1);
+
+// Writes the record of `data`, a data line of `section`, at
+// record[0, format.record_size). Inline: it runs once per data line.
+inline void EncodeRecord(const TableFormat& format, SectionKind section,
+                         const DataLine& data, char* record) {
+  if (format.kind_offset != kNoKindByte) {
+    record[format.kind_offset] = static_cast<char>(
+        section == SectionKind::Textures ? kAnimatedKindTexture
+                                         : kAnimatedKindFlat);
+  }
+  std::memcpy(record + format.first_offset, data.first.data(), kNameFieldSize);
+  std::memcpy(record + format.second_offset, data.second.data(),
+              kNameFieldSize);
+  const auto number = static_cast<uint32_t>(data.number);
+  if (format.number_size == 2) {
+    EncodeFixed16(record + format.number_offset, number);
+  } else {
+    EncodeFixed32(record + format.number_offset, number);
+  }
+}
 
 // The switches table, switches.lmp.
 extern const TableFormat kSwitchesTable;

@@ -39,7 +39,7 @@ class TableWriter {
     if (used_ + format_.record_size > kBlockSize && !Flush()) {
       return WriteError();
     }
-    format_.encode(section, data, buffer_.get() + used_);
+    EncodeRecord(format_, section, data, buffer_.get() + used_);
     used_ += format_.record_size;
     return Status::Ok();
   }
