@@ -62,6 +62,9 @@ class DiskFileSystem : public FileSystem {
   // Returns true if the table `name`, whose file is `stamp`, is the file of
   // another table name, or if that cannot be known.
   bool IsAnotherTable(const std::string& name, const FileStamp& stamp) const;
+  // Returns true if the name of another table than `name` exists but cannot
+  // be looked up, so that whether it is the file of `name` cannot be known.
+  bool OtherTableUnknown(const std::string& name) const;
 
   std::map<std::string, FileStamp> inputs_;  // as each first opening found it
   std::vector<std::string> table_names_;
