@@ -1,6 +1,7 @@
 #include "driver/check.h"
 
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "common/data_line.h"
@@ -23,6 +24,22 @@ void ReportFileError(const Error& error, FindingSink* sink) {
   Finding finding;
   finding.text = text;
   sink->Report(finding);
+}
+
+// Appends `bytes` to `line`, control bytes as \xNN: a file name may hold a
+// line end, and a finding must stay one line whatever its name holds.
+void AppendOneLine(std::string* line, std::string_view bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  for (char c : bytes) {
+    auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) {
+      *line += "\\x";
+      *line += kDigits[b >> 4];
+      *line += kDigits[b & 15];
+    } else {
+      *line += c;
+    }
+  }
 }
 
 }  // namespace
@@ -87,7 +104,8 @@ void FindingPrinter::Report(const Finding& finding) {
       if (dropping_) return;
       break;
   }
-  line_ = name_;
+  line_.clear();
+  AppendOneLine(&line_, name_);
   line_ += ':';
   if (finding.line > 0) {
     line_ += std::to_string(finding.line);
@@ -98,7 +116,7 @@ void FindingPrinter::Report(const Finding& finding) {
   line_ += ' ';
   line_ += severity;
   line_ += ": ";
-  line_.append(finding.text.data(), finding.text.size());
+  AppendOneLine(&line_, finding.text);
   if (finding.severity == Finding::Severity::kWarning) {
     line_ += " [";
     line_ += WarningName(finding.warning);
