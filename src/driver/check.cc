@@ -1,11 +1,11 @@
 #include "driver/check.h"
 
 #include <memory>
-#include <string_view>
 #include <utility>
 
 #include "common/data_line.h"
 #include "common/error.h"
+#include "common/one_line.h"
 #include "scanner/scanner.h"
 
 namespace brixnel {
@@ -24,22 +24,6 @@ void ReportFileError(const Error& error, FindingSink* sink) {
   Finding finding;
   finding.text = text;
   sink->Report(finding);
-}
-
-// Appends `bytes` to `line`, control bytes as \xNN: a file name may hold a
-// line end, and a finding must stay one line whatever its name holds.
-void AppendOneLine(std::string* line, std::string_view bytes) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  for (char c : bytes) {
-    auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F) {
-      *line += "\\x";
-      *line += kDigits[b >> 4];
-      *line += kDigits[b & 15];
-    } else {
-      *line += c;
-    }
-  }
 }
 
 }  // namespace
