@@ -5,6 +5,7 @@
 
 #include "common/data_line.h"
 #include "common/error.h"
+#include "common/one_line.h"
 #include "scanner/scanner.h"
 
 namespace brixnel {
@@ -87,7 +88,8 @@ void FindingPrinter::Report(const Finding& finding) {
       if (dropping_) return;
       break;
   }
-  line_ = name_;
+  line_.clear();
+  AppendOneLine(&line_, name_);
   line_ += ':';
   if (finding.line > 0) {
     line_ += std::to_string(finding.line);
@@ -98,7 +100,7 @@ void FindingPrinter::Report(const Finding& finding) {
   line_ += ' ';
   line_ += severity;
   line_ += ": ";
-  line_.append(finding.text.data(), finding.text.size());
+  AppendOneLine(&line_, finding.text);
   if (finding.severity == Finding::Severity::kWarning) {
     line_ += " [";
     line_ += WarningName(finding.warning);

@@ -209,6 +209,7 @@ TEST(CheckTest, ChecksEveryFileAndEndsWithTheWorstStatus) {
   fs.SetInput("clean.DAT", "[FLATS]\n1 A B\n");
   fs.SetInput("warn.DAT", "[FLATS]\n1 A B C\n");
   fs.SetInput("maps\\bad.txt", "[FLATS]\n1 A\n");
+  fs.SetInput("two\nlines.DAT", "[FLATS]\n1 A\n");
   const std::string warning =
       "warn.DAT:2:7: warning: text after the second name is ignored: \"C\" "
       "[extra-tokens]\nwarn.DAT:2:7: note: start a remark with ';' or '#'\n";
@@ -227,6 +228,16 @@ TEST(CheckTest, ChecksEveryFileAndEndsWithTheWorstStatus) {
       {{"missing", "clean"},
        1,
        "missing.DAT: error: Cannot open missing.DAT for reading\n"},
+      // A name that holds a line end or another control byte keeps every
+      // finding one line, in the name and in the text that repeats it.
+      {{"two\nlines"},
+       1,
+       "two\\x0Alines.DAT:2:1: error: Bad syntax on line 2, missing third "
+       "token\n"},
+      {{"gone\r\x1b"},
+       1,
+       "gone\\x0D\\x1B.DAT: error: Cannot open gone\\x0D\\x1B.DAT for "
+       "reading\n"},
       {{"--allow=extra-token", "warn"},
        1,
        "Unknown warning \"extra-token\" in --allow; the warnings are "

@@ -241,6 +241,39 @@ TEST_F(ProgramTest, RefusesTablesThatAreNoRegularFiles) {
   }
 }
 
+TEST_F(ProgramTest, RefusesATableBesideAnOtherTableThatCannotBeLookedUp) {
+  // The other table's name is a loop of links, so whether it is this table's
+  // file cannot be known: the table is refused and left as it was, also when
+  // it does not exist yet.
+  const struct {
+    const char* table;
+    const char* other;
+    const char* input;
+  } cases[] = {
+      {"switches.lmp", "animated.lmp", "[SWITCHES]\n1 A B\n"},
+      {"animated.lmp", "switches.lmp", "[FLATS]\n8 A B\n"},
+  };
+  for (const auto& c : cases) {
+    for (bool exists : {false, true}) {
+      SCOPED_TRACE(std::string(c.table) + (exists ? " exists" : " missing"));
+      RemoveTables();
+      WriteFile(dir() / "defs.DAT", c.input);
+      fs::create_symlink(c.other, dir() / c.other);
+      if (exists) WriteFile(dir() / c.table, "old table");
+      RunResult run = RunProgram("defs");
+      EXPECT_EQ(1, run.status);
+      EXPECT_EQ(
+          Console(std::string("Cannot open ") + c.table + " for writing\n"),
+          run.out);
+      EXPECT_EQ(exists, Exists(c.table));
+      if (exists) {
+        EXPECT_EQ("old table", Table(c.table));
+      }
+      fs::remove(dir() / c.other);
+    }
+  }
+}
+
 TEST_F(ProgramTest, ReportsACurrentDirectoryRemovedUnderTheRun) {
   WriteFile(root_ / "defs.DAT", "[SWITCHES]\n1 A B\n");
   RunResult run = RunProgram("\"" + (root_ / "defs").string() + "\"",

@@ -2,6 +2,7 @@
 
 #include "brixnel_version.h"
 #include "common/error.h"
+#include "common/one_line.h"
 
 namespace brixnel {
 namespace {
@@ -57,7 +58,9 @@ std::string WithLineEnds(const std::string& text, const char* line_end) {
 
 // Returns the outcome of a failure with `message`, for standard error.
 DumpOutcome Failure(const std::string& message) {
-  return {1, "brixdump: " + message + "\n"};
+  std::string line = "brixdump: ";
+  AppendOneLine(&line, message);
+  return {1, line + "\n"};
 }
 
 }  // namespace

@@ -150,6 +150,37 @@ TEST_F(DumpProgramTest, AnswersHelpAndVersion) {
   EXPECT_EQ(Console("brixdump " BRIXNEL_VERSION_TEXT "\n"), version.out);
 }
 
+#ifndef _WIN32
+TEST_F(DumpProgramTest, KeepsEachMessageOneLineWhateverTheFileName) {
+  // A table name holding a line end: its refusal, its lenient warning and a
+  // name that cannot be opened each stay one line, the byte as \x0A.
+  const std::string zero(20, '\0');
+  WriteFile(
+      dir() / "a\nb.lmp",
+      std::string("A\0\0\0\0\0\0\0\0B\0\0\0\0\0\0\0\0\x01\0", 20) + zero + "x");
+  const struct {
+    const char* args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"--switches \"a\nb.lmp\" -o out.DAT", 1,
+       "brixdump: a\\x0Ab.lmp: record 2 at byte 20: 1 byte follows the "
+       "terminator, which ends the table; convert the definition file again "
+       "if you have it, or use --lenient to dump what can be written\n"},
+      {"--lenient --switches \"a\nb.lmp\" -o out.DAT", 2,
+       "brixdump: a\\x0Ab.lmp: record 2 at byte 20: warning: 1 byte after "
+       "the terminator left out\n"},
+      {"--switches \"no\nne.lmp\" -o out.DAT", 1,
+       "brixdump: cannot open no\\x0Ane.lmp for reading: no such file\n"},
+  };
+  for (const auto& c : cases) {
+    RunResult run = Run(BRIXDUMP_EXE, c.args);
+    EXPECT_EQ(c.status, run.status) << c.args;
+    EXPECT_EQ(c.err, run.err);
+  }
+}
+#endif
+
 TEST_F(DumpProgramTest, FailsWithOneLineOnStandardErrorAndNoOutput) {
   const std::string usage =
       "; usage: brixdump [--lenient] [--switches FILE] [--animated FILE] [-o "

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/one_line.h"
 #include "dump/command_line.h"
 #include "platform/disk_file_system.h"
 #include "platform/signal_policy.h"
@@ -13,7 +14,9 @@ namespace {
 class StandardErrorWarnings : public brixnel::WarningSink {
  public:
   void Warn(const std::string& warning) override {
-    const std::string line = "brixdump: " + warning + "\n";
+    std::string line = "brixdump: ";
+    brixnel::AppendOneLine(&line, warning);
+    line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
   }
 };

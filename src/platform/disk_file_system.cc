@@ -130,8 +130,23 @@ bool DiskFileSystem::IsAnotherTable(const std::string& name,
   return false;
 }
 
+bool DiskFileSystem::OtherTableUnknown(const std::string& name) const {
+  for (const std::string& other : table_names_) {
+    if (other == name) continue;
+    FileProblem problem = OsFile::Lookup(other);
+    if (problem != FileProblem::kNone && problem != FileProblem::kNotFound) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::unique_ptr<ByteSink> DiskFileSystem::CreateTable(const std::string& name) {
   if (!lock_.Acquire()) return nullptr;
+  // The open below creates a missing table, so a table refused because the
+  // other table's name cannot be looked up (a loop of links, a directory that
+  // may not be entered) is refused before it, not left behind empty.
+  if (OtherTableUnknown(name)) return nullptr;
   // Opened without truncation first, so that a table that turns out to be
   // the input or another table (the same file by name or link), or that
   // another run is writing, is left untouched. The open creates a table that

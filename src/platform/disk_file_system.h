@@ -62,6 +62,9 @@ class DiskFileSystem : public FileSystem {
   // Returns true if the table `name`, whose file is `stamp`, is the file of
   // another table name, or if that cannot be known.
   bool IsAnotherTable(const std::string& name, const FileStamp& stamp) const;
+  // Returns true if the name of another table than `name` exists but cannot
+  // be looked up, so that whether it is the file of `name` cannot be known.
+  bool OtherTableUnknown(const std::string& name) const;
 
   // The directory's lock is declared first so that it is released last,
   // after the table files' own locks: a run waiting for the directory then
