@@ -11,6 +11,11 @@ namespace {
 
 using DumpProgramTest = ProgramFixture;
 
+// What every usage error ends with, after what is wrong.
+const std::string kUsageErrorTail =
+    "; usage: brixdump [--lenient] [--switches FILE] [--animated FILE] [-o "
+    "FILE], or brixdump --help";
+
 TEST_F(DumpProgramTest, DumpsTablesThatConvertBackExactly) {
   fs::copy_file(fs::path(BRIXNEL_EXAMPLES) / "example.DAT",
                 dir() / "example.DAT");
@@ -118,9 +123,7 @@ TEST_F(DumpProgramTest, TakesTheUsualCommandLineForms) {
     EXPECT_FALSE(fs::exists(dir() / "o.DAT")) << args;
   }
   EXPECT_EQ(Run(BRIXDUMP_EXE, "--help").out, Run(BRIXDUMP_EXE, "-h").out);
-  const std::string usage =
-      "; usage: brixdump [--lenient] [--switches FILE] [--animated FILE] [-o "
-      "FILE], or brixdump --help\n";
+  const std::string usage = kUsageErrorTail + "\n";
   const struct {
     const char* args;
     std::string err;
@@ -182,10 +185,7 @@ TEST_F(DumpProgramTest, KeepsEachMessageOneLineWhateverTheFileName) {
 #endif
 
 TEST_F(DumpProgramTest, FailsWithOneLineOnStandardErrorAndNoOutput) {
-  const std::string usage =
-      "; usage: brixdump [--lenient] [--switches FILE] [--animated FILE] [-o "
-      "FILE], or "
-      "brixdump --help";
+  const std::string usage = kUsageErrorTail;
   WriteFile(dir() / "cut.lmp", std::string(30, 'A'));
   WriteFile(dir() / "animated.lmp", "\xFF\xFF\xFF\xFF");
   const struct {
