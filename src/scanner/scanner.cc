@@ -39,6 +39,11 @@ inline std::string_view NextToken(const char** pos, const char* end) {
 
 }  // namespace
 
+void LineScanner::ReportDataLinesOf(const bool (&reported)[4]) {
+  std::memcpy(reported_, reported, sizeof reported_);
+  skip_data_ = !reported_[static_cast<int>(kind_)];
+}
+
 LineScanner::Result LineScanner::Fail(MessageId id) {
   error_ = Error::AtLine(id, line_number_);
   return Result::kError;
@@ -64,6 +69,7 @@ LineScanner::Result LineScanner::Scan() {
     // blank to trim and nothing else to tell apart. The digit also stops
     // the right trim, so that loop needs no bound.
     if (!piece.empty() && IsDigit(piece[0])) {
+      if (!kCheck && skip_data_) continue;
       const char* p = piece.data();
       size_t n = piece.size();
       while (IsBlank(p[n - 1])) --n;
@@ -89,6 +95,7 @@ LineScanner::Result LineScanner::Scan() {
       }
       section_.assign(name.data(), name.size());
       kind_ = kind;
+      skip_data_ = !reported_[static_cast<int>(kind)];
       if (kCheck) InspectHeader(line, close);
       return Result::kHeader;
     }
@@ -96,6 +103,7 @@ LineScanner::Result LineScanner::Scan() {
       continue;
     }
     if (!IsDigit(line[0])) return Fail(MessageId::kNoNumber);
+    if (!kCheck && skip_data_) continue;
     if (kCheck && kind_ == SectionKind::None) InspectOutsideLine(line);
     text_ = line;
     return Result::kDataLine;

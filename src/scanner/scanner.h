@@ -43,6 +43,12 @@ class LineScanner {
   // Two copies of the loop, so that a run's has no trace of the check's.
   Result Next() { return check_ ? Scan<true>() : Scan<false>(); }
 
+  // For a run, not a check: from now on the data lines of the sections
+  // whose entry in `reported` (indexed by SectionKind) is false are passed
+  // over rather than reported, which a pass over another table's sections
+  // makes cheap. A check reports every data line whatever this says.
+  void ReportDataLinesOf(const bool (&reported)[4]);
+
   // Kind of the header just reported, or of the data line's section.
   SectionKind kind() const { return kind_; }
   // Trimmed text of the data line just reported; valid until Next().
@@ -105,7 +111,9 @@ class LineScanner {
   int64_t line_number_ = 0;
   std::string section_;
   bool switches_seen_ = false;
-  SectionKind kind_ = SectionKind::None;  // of the current section
+  SectionKind kind_ = SectionKind::None;         // of the current section
+  bool reported_[4] = {true, true, true, true};  // by SectionKind
+  bool skip_data_ = false;  // !reported_[kind_]: data lines are passed over
   std::string_view text_;
   std::optional<Error> error_;
   std::unique_ptr<CheckState> check_;  // null: no check
