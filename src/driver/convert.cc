@@ -30,6 +30,7 @@ Pass RunPass(ByteSource* input, const std::string& path,
              const TableFormat& format, FileSystem* fs,
              const uint64_t* expected) {
   LineScanner scanner(input, path);
+  scanner.ReportDataLinesOf(format.sections);
   TableWriter writer(format, fs);
   DataLine data;
   Pass pass;
@@ -55,7 +56,6 @@ Pass RunPass(ByteSource* input, const std::string& path,
         status = writer.OnHeader(scanner.kind());
         break;
       case LineScanner::Result::kDataLine:
-        if (!writer.Handles(scanner.kind())) break;
         status = scanner.SplitDataLine(&data);
         if (status.ok()) status = writer.OnDataLine(scanner.kind(), data);
         break;

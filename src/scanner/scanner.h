@@ -12,7 +12,9 @@
 #include "common/finding.h"
 #include "common/section_kind.h"
 #include "platform/file_system.h"
+#include "scanner/byte_words.h"
 #include "scanner/line_reader.h"
+#include "scanner/trim.h"
 
 namespace brixnel {
 
@@ -42,6 +44,12 @@ class LineScanner {
   // Reads up to the next header or data line, or the end, or an error.
   // Two copies of the loop, so that a run's has no trace of the check's.
   Result Next() { return check_ ? Scan<true>() : Scan<false>(); }
+
+  // For a run, not a check: from now on the data lines of the sections
+  // whose entry in `reported` (indexed by SectionKind) is false are passed
+  // over rather than reported, which a pass over another table's sections
+  // makes cheap. A check reports every data line whatever this says.
+  void ReportDataLinesOf(const bool (&reported)[4]);
 
   // Kind of the header just reported, or of the data line's section.
   SectionKind kind() const { return kind_; }
@@ -73,7 +81,14 @@ class LineScanner {
  private:
   struct CheckState;
 
+  // The loop and the quick split are defined below the class, so that a
+  // run's loop inlines them; what they do on failure is not.
+  static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
   Result Fail(MessageId id);
+  // Returns the error `id` about the data line just reported.
+  Status SplitError(MessageId id) const;
+  // Fills *field with the token of `size` bytes at `token` (size >= 1).
+  static void FillNameField(const char* token, size_t size, NameField* field);
   // Next(), for a check or not.
   template <bool kCheck>
   Result Scan();
@@ -105,11 +120,144 @@ class LineScanner {
   int64_t line_number_ = 0;
   std::string section_;
   bool switches_seen_ = false;
-  SectionKind kind_ = SectionKind::None;  // of the current section
+  SectionKind kind_ = SectionKind::None;         // of the current section
+  bool reported_[4] = {true, true, true, true};  // by SectionKind
+  bool skip_data_ = false;  // !reported_[kind_]: data lines are passed over
   std::string_view text_;
   std::optional<Error> error_;
   std::unique_ptr<CheckState> check_;  // null: no check
 };
+
+template <bool kCheck>
+inline LineScanner::Result LineScanner::Scan() {
+  std::string_view piece;
+  for (;;) {
+    LineReader::Result read = reader_.Next(&piece);
+    if (read == LineReader::Result::kEnd) {
+      if (kCheck) InspectEnd();
+      return Result::kEnd;
+    }
+    if (read == LineReader::Result::kError) {
+      error_ = Error::About(MessageId::kErrorReading, path_);
+      return Result::kError;
+    }
+    ++line_number_;
+    if (kCheck) InspectPiece(piece);
+
+    // Most pieces are data lines that start with their number: no leading
+    // blank to trim and nothing else to tell apart. The digit also stops
+    // the right trim, so that loop needs no bound.
+    if (!piece.empty() && IsDigit(piece[0])) {
+      if (!kCheck && skip_data_) continue;
+      const char* p = piece.data();
+      size_t n = piece.size();
+      while (IsBlank(p[n - 1])) --n;
+      text_ = std::string_view(p, n);
+      if (kCheck && kind_ == SectionKind::None) InspectOutsideLine(text_);
+      return Result::kDataLine;
+    }
+
+    std::string_view line = Trim(piece);
+
+    if (!line.empty() && line[0] == '[') {
+      size_t close = line.find(']');
+      if (close == std::string_view::npos) {
+        return Fail(MessageId::kUnclosedSection);
+      }
+      // A bad header leaves the section as it was, for a check that goes on.
+      std::string_view name = line.substr(1, close - 1);
+      SectionKind kind = SectionKindOf(name);
+      if (kind == SectionKind::None) return Fail(MessageId::kBadSection);
+      if (kind == SectionKind::Switches) {
+        if (switches_seen_) return Fail(MessageId::kBadSection);
+        switches_seen_ = true;
+      }
+      section_.assign(name.data(), name.size());
+      kind_ = kind;
+      skip_data_ = !reported_[static_cast<int>(kind)];
+      if (kCheck) InspectHeader(line, close);
+      return Result::kHeader;
+    }
+    if (line.empty() || line[0] == '\r' || line[0] == '#' || line[0] == ';') {
+      continue;
+    }
+    if (!IsDigit(line[0])) return Fail(MessageId::kNoNumber);
+    if (!kCheck && skip_data_) continue;
+    if (kCheck && kind_ == SectionKind::None) InspectOutsideLine(line);
+    text_ = line;
+    return Result::kDataLine;
+  }
+}
+
+// A check's loop is made once, in scanner.cc.
+extern template LineScanner::Result LineScanner::Scan<true>();
+
+// The fast split below handles lines of fewer than 64 bytes, all of whose
+// delimiters fit one 64-bit mask; it reads up to 80 bytes from the line's
+// start, which the reader allows.
+// Fills *field with the token of `size` bytes at `token` (size >= 1): its
+// first 9 bytes, padded with zeros. Reads 9 bytes whatever the size. The
+// masks are worked out from the size rather than looked up, which keeps
+// the wait for the size short.
+inline void LineScanner::FillNameField(const char* token, size_t size,
+                                       NameField* field) {
+  const uint64_t head_mask =
+      size < 8 ? (uint64_t{1} << (8 * size)) - 1 : ~uint64_t{0};
+  StoreWord(field->data(), LoadWord(token) & head_mask);
+  (*field)[8] = static_cast<char>(token[8] & -static_cast<int>(size > 8));
+}
+
+inline Status LineScanner::SplitDataLine(DataLine* out) const {
+  const char* p = text_.data();
+  const size_t n = text_.size();
+  if (n >= 64) return SplitLongDataLine(out);
+
+  // Bit i: byte i is a delimiter or lies past the end of the line. The
+  // line starts with a digit and n < 64, so bit 0 is clear and bit 63 set.
+  const uint64_t past_end = ~uint64_t{0} << n;
+  uint64_t delimiters = DelimiterMask32(p);
+  if (n >= 32) delimiters |= uint64_t{DelimiterMask32(p + 32)} << 32;
+  delimiters |= past_end;
+
+  // The number: the leading digits of the first token, which end at its
+  // first non-digit (a delimiter is one) or at the end of the line. Most
+  // numbers have one or two digits: those are read straight from the bytes,
+  // without waiting for the count of digits. More than 8 may be out of
+  // range: the long split checks them.
+  const unsigned d0 = static_cast<unsigned char>(p[0] - '0');
+  const unsigned d1 = static_cast<unsigned char>(p[1] - '0');
+  const unsigned d2 = static_cast<unsigned char>(p[2] - '0');
+  const bool two_digits = n > 1 && d1 < 10;
+  uint32_t number = two_digits ? d0 * 10 + d1 : d0;
+  if (two_digits && n > 2 && d2 < 10) {
+    const unsigned digits = CountTrailingZeros(uint64_t{NonDigitMask16(p)} |
+                                               uint64_t{1} << 16 | past_end);
+    if (digits > 8) return SplitLongDataLine(out);
+    number = ParseDigits(LoadWord(p), digits);
+  }
+
+  // Token starts: clear bits after a set one (or at 0); token ends: set
+  // bits after a clear one. They alternate, so the k-th of each bound the
+  // k-th token, and each is found without waiting for the tokens before.
+  uint64_t starts = ~delimiters & (delimiters << 1 | 1);
+  uint64_t ends = delimiters & ~(delimiters << 1);
+
+  starts &= starts - 1;
+  ends &= ends - 1;
+  if (starts == 0) return SplitError(MessageId::kMissingSecond);
+  const unsigned second = CountTrailingZeros(starts);
+  const unsigned second_end = CountTrailingZeros(ends);
+  starts &= starts - 1;
+  ends &= ends - 1;
+  if (starts == 0) return SplitError(MessageId::kMissingThird);
+  const unsigned third = CountTrailingZeros(starts);
+  const unsigned third_end = CountTrailingZeros(ends);
+
+  out->number = static_cast<int32_t>(number);
+  FillNameField(p + second, second_end - second, &out->first);
+  FillNameField(p + third, third_end - third, &out->second);
+  return Status::Ok();
+}
 
 }  // namespace brixnel
 

@@ -27,11 +27,14 @@ const char* KindName(SectionKind kind) {
 
 // Scans `input` to its end and returns every result, one per line:
 // "3 header Flats", "4 Flats: 8 A B", "end", or the error message.
-std::string Scan(const std::string& input) {
+// With `reported`, only the data lines of those sections are reported.
+std::string Scan(const std::string& input,
+                 const bool (*reported)[4] = nullptr) {
   MemoryFileSystem fs;
   fs.SetInput("in.DAT", input);
   auto source = fs.OpenInput("in.DAT");
   LineScanner scanner(source.get(), "in.DAT");
+  if (reported != nullptr) scanner.ReportDataLinesOf(*reported);
   std::string results;
   for (;;) {
     switch (scanner.Next()) {
@@ -54,6 +57,26 @@ std::string Scan(const std::string& input) {
 
 std::string BadHeaderAt(int line) {
   return FormatMessage(Error::AtLine(MessageId::kBadSection, line));
+}
+
+// A pass over one table's sections passes over the other sections' data
+// lines, those with leading blanks too, but not their errors, and counts
+// their lines.
+TEST(LineScannerTest, PassesOverDataLinesOfSectionsNotReported) {
+  const bool flats_only[4] = {false, false, true, false};
+  const std::string input =
+      "1 before header\n[SWITCHES]\n1 A B\n \t2 C D\n[FLATS]\n3 E F\n"
+      "[TEXTURES]\n4 G H\n[FLATS]\n  5 I J \n[SWITCHES]\n";
+  EXPECT_EQ(Scan(input, &flats_only),
+            "2 header Switches\n5 header Flats\n6 Flats: 3 E F\n"
+            "7 header Textures\n9 header Flats\n10 Flats: 5 I J\n" +
+                BadHeaderAt(11));
+  EXPECT_EQ(Scan("[TEXTURES]\n1 A B\nx\n", &flats_only),
+            "1 header Textures\n" +
+                FormatMessage(Error::AtLine(MessageId::kNoNumber, 3)));
+  EXPECT_EQ(Scan("[TEXTURES]\n1 A B\n[FLATS\n", &flats_only),
+            "1 header Textures\n" +
+                FormatMessage(Error::AtLine(MessageId::kUnclosedSection, 3)));
 }
 
 TEST(LineScannerTest, ClassifiesLines) {
