@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/handle_io.h"
 #include "platform/os_file.h"
 
 namespace brixnel {
@@ -47,14 +48,6 @@ FileProblem ProblemOf(int error) {
 FileProblem KindProblem(mode_t mode) {
   if (S_ISREG(mode)) return FileProblem::kNone;
   return S_ISDIR(mode) ? FileProblem::kIsDirectory : FileProblem::kNotRegular;
-}
-
-int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
-  int fd;
-  do {
-    fd = ::open(path, flags | O_CLOEXEC, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
 }
 
 }  // namespace
@@ -151,14 +144,7 @@ bool OsFile::Read(char* buffer, size_t capacity, size_t* got) {
 }
 
 size_t OsFile::Write(const char* data, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::write(Fd(handle_), data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // SIGXFSZ is ignored, so the size limit is EFBIG
-    done += static_cast<size_t>(n);
-  }
-  return done;
+  return WriteAll(Fd(handle_), data, size);
 }
 
 bool OsFile::Truncate(uint64_t size) {

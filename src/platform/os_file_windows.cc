@@ -1,6 +1,7 @@
 // Windows files: handles and file ids as stamps.
 #include <windows.h>
 
+#include "platform/handle_io.h"
 #include "platform/os_file.h"
 
 namespace brixnel {
@@ -157,17 +158,7 @@ bool OsFile::Read(char* buffer, size_t capacity, size_t* got) {
 }
 
 size_t OsFile::Write(const char* data, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    size_t left = size - done;
-    DWORD ask = left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left);
-    DWORD n = 0;
-    if (!WriteFile(Handle(handle_), data + done, ask, &n, nullptr) || n == 0) {
-      break;
-    }
-    done += n;
-  }
-  return done;
+  return WriteAll(Handle(handle_), data, size);
 }
 
 bool OsFile::Truncate(uint64_t size) {

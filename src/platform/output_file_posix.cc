@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "platform/handle_io.h"
 #include "platform/output_file.h"
 #include "platform/table_lock.h"  // DirectoryOf
 
@@ -17,14 +18,6 @@ namespace brixnel {
 namespace {
 
 int Fd(intptr_t handle) { return static_cast<int>(handle); }
-
-int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
-  int fd;
-  do {
-    fd = ::open(path, flags | O_CLOEXEC, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
 
 // Follows the symbolic links that `path` is, to the file they end in (which
 // may not exist yet); false on a loop of links or an unreadable link. Sets
@@ -146,14 +139,7 @@ bool OutputFile::Open(const std::string& path) {
 }
 
 size_t OutputFile::Write(const char* data, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::write(Fd(handle_), data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return done;
+  return WriteAll(Fd(handle_), data, size);
 }
 
 bool OutputFile::Commit() {

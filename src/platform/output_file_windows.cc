@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/handle_io.h"
 #include "platform/output_file.h"
 
 namespace brixnel {
@@ -62,17 +63,7 @@ bool OutputFile::Open(const std::string& path) {
 }
 
 size_t OutputFile::Write(const char* data, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    size_t left = size - done;
-    DWORD ask = left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left);
-    DWORD n = 0;
-    if (!WriteFile(Handle(handle_), data + done, ask, &n, nullptr) || n == 0) {
-      break;
-    }
-    done += n;
-  }
-  return done;
+  return WriteAll(Handle(handle_), data, size);
 }
 
 bool OutputFile::Commit() {

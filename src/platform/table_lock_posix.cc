@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/handle_io.h"
 #include "platform/table_lock.h"
 
 namespace brixnel {
@@ -18,10 +19,7 @@ TableLock::~TableLock() {
 
 bool TableLock::Acquire() {
   if (handle_ >= 0) return true;
-  int fd;
-  do {
-    fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  int fd = OpenRetrying(".", O_RDONLY | O_DIRECTORY);
   if (fd < 0) return false;
   int rc;
   do {
@@ -53,11 +51,7 @@ bool TableReadLocks::Acquire(const std::vector<std::string>& paths,
   std::vector<std::pair<std::pair<uint64_t, uint64_t>, int>> dirs;
   bool opened = true;
   for (const std::string& path : paths) {
-    int fd;
-    do {
-      fd =
-          ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    int fd = OpenRetrying(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY);
     struct stat st;
     if (fd < 0 || ::fstat(fd, &st) != 0) {
       *problem = fd < 0 && (errno == EACCES || errno == EPERM)
