@@ -57,7 +57,14 @@ Pass RunPass(ByteSource* input, const std::string& path,
         break;
       case LineScanner::Result::kDataLine:
         status = scanner.SplitDataLine(&data);
-        if (status.ok()) status = writer.OnDataLine(scanner.kind(), data);
+        if (!status.ok()) break;
+        // Each table's records are encoded with its layout as constants:
+        // one loop serves both tables, and the test goes the same way for
+        // every line of a pass.
+        status =
+            &format == &kSwitchesTable
+                ? writer.OnDataLineOf<kSwitchesTable>(scanner.kind(), data)
+                : writer.OnDataLineOf<kAnimatedTable>(scanner.kind(), data);
         break;
       case LineScanner::Result::kError:
         status = scanner.error();

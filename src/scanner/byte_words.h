@@ -23,6 +23,14 @@ constexpr uint64_t kLowBits = 0x0101010101010101u;
 constexpr uint64_t kHighBits = 0x8080808080808080u;
 constexpr uint64_t kLow7Bits = 0x7F7F7F7F7F7F7F7Fu;
 
+// Marks a function that a hot loop must have inlined, however large the
+// compilers find the loop: the scanner's split and the byte tests it uses.
+#if defined(__GNUC__)
+#define BRIXNEL_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define BRIXNEL_ALWAYS_INLINE
+#endif
+
 // Returns the eight bytes at p as a word, p[0] in the low byte.
 inline uint64_t LoadWord(const char* p) {
   uint64_t word;
@@ -159,7 +167,7 @@ inline uint32_t ByteMask32(const char* p, char c) {
 }
 
 // Returns bit i set where byte i of the 32 bytes at p is a delimiter.
-inline uint32_t DelimiterMask32(const char* p) {
+BRIXNEL_ALWAYS_INLINE inline uint32_t DelimiterMask32(const char* p) {
 #if defined(__SSE2__)
   const __m128i space = _mm_set1_epi8(' ');
   const __m128i comma = _mm_set1_epi8(',');
@@ -177,7 +185,7 @@ inline uint32_t DelimiterMask32(const char* p) {
 }
 
 // Returns bit i set where byte i of the 16 bytes at p is not an ASCII digit.
-inline uint32_t NonDigitMask16(const char* p) {
+BRIXNEL_ALWAYS_INLINE inline uint32_t NonDigitMask16(const char* p) {
 #if defined(__SSE2__)
   // b - '0' is below 10, taken unsigned, exactly for the digits: the bytes
   // for which max(b - '0', 10) is b - '0' are the others.

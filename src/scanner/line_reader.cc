@@ -111,6 +111,40 @@ LineReader::Result LineReader::NextPiece(std::string_view* text) {
   return Deliver(start, n, start + n, text);
 }
 
+int64_t LineReader::SkipDigitPieces() {
+  // The pieces passed over are those Next() would deliver with the same
+  // bounds: a line end marked in lf_bits_ and fewer than 255 bytes before
+  // it. Their text would start with a digit (a CR or NUL could only follow
+  // it), so a pass over a section that is not reported drops them unread.
+  const char* pos = pos_;
+  const char* scan = scan_;
+  uint64_t bits = lf_bits_;
+  // Chunks are marked only while a whole window lies beyond them.
+  const char* last_chunk = end_ - (64 + kWindow);
+  const char* nul = nul_;
+  int64_t skipped = 0;
+  for (;;) {
+    if (bits == 0) {
+      if (scan + 64 >= pos + kMaxPiece || scan >= last_chunk) break;
+      scan += 64;
+      bits = ChunkLineFeeds(scan);
+      continue;
+    }
+    const char* lf = scan + CountTrailingZeros(bits);
+    if (lf - pos >= static_cast<ptrdiff_t>(kMaxPiece) || lf >= nul ||
+        static_cast<unsigned char>(*pos - '0') >= 10) {
+      break;
+    }
+    bits &= bits - 1;
+    pos = lf + 1;
+    ++skipped;
+  }
+  pos_ = pos;
+  scan_ = scan;
+  lf_bits_ = bits;
+  return skipped;
+}
+
 LineReader::Result LineReader::NextAfterMark(std::string_view* bytes) {
   if (!mark_head_.empty()) {
     mark_bytes_.swap(

@@ -132,6 +132,9 @@ template <bool kCheck>
 inline LineScanner::Result LineScanner::Scan() {
   std::string_view piece;
   for (;;) {
+    // In a section whose data lines are passed over, most pieces are such
+    // lines: the reader drops them without delivering each.
+    if (!kCheck && skip_data_) line_number_ += reader_.SkipDigitPieces();
     LineReader::Result read = reader_.Next(&piece);
     if (read == LineReader::Result::kEnd) {
       if (kCheck) InspectEnd();
@@ -199,15 +202,19 @@ extern template LineScanner::Result LineScanner::Scan<true>();
 // first 9 bytes, padded with zeros. Reads 9 bytes whatever the size. The
 // masks are worked out from the size rather than looked up, which keeps
 // the wait for the size short.
-inline void LineScanner::FillNameField(const char* token, size_t size,
-                                       NameField* field) {
+BRIXNEL_ALWAYS_INLINE inline void LineScanner::FillNameField(const char* token,
+                                                             size_t size,
+                                                             NameField* field) {
   const uint64_t head_mask =
       size < 8 ? (uint64_t{1} << (8 * size)) - 1 : ~uint64_t{0};
   StoreWord(field->data(), LoadWord(token) & head_mask);
   (*field)[8] = static_cast<char>(token[8] & -static_cast<int>(size > 8));
 }
 
-inline Status LineScanner::SplitDataLine(DataLine* out) const {
+// A run's pass calls the split from one place, once per data line: it is
+// inlined there whatever the compiler's estimate of the pass's size.
+BRIXNEL_ALWAYS_INLINE inline Status LineScanner::SplitDataLine(
+    DataLine* out) const {
   const char* p = text_.data();
   const size_t n = text_.size();
   if (n >= 64) return SplitLongDataLine(out);

@@ -8,9 +8,6 @@
 namespace brixnel {
 namespace {
 
-constexpr char kSwitchTerminator[kSwitchRecordSize] = {};
-constexpr char kAnimatedTerminator[] = "\xFF\xFF\xFF\xFF";
-
 static_assert(static_cast<int>(SectionKind::None) == 0 &&
                   static_cast<int>(SectionKind::Switches) == 1 &&
                   static_cast<int>(SectionKind::Flats) == 2 &&
@@ -23,6 +20,8 @@ static_assert(kSwitchRecordSize <= kMaxRecordSize &&
 std::string_view Field(const char* record, size_t offset) {
   return std::string_view(record + offset, kNameFieldSize);
 }
+
+}  // namespace
 
 StoredRecord SwitchesDecode(const char* record) {
   StoredRecord stored;
@@ -46,37 +45,5 @@ StoredRecord AnimatedDecode(const char* record) {
   stored.bytes = std::string_view(record, kAnimatedRecordSize);
   return stored;
 }
-
-}  // namespace
-
-const TableFormat kSwitchesTable = {
-    "switches.lmp",
-    kSwitchRecordSize,
-    std::string_view(kSwitchTerminator, sizeof kSwitchTerminator),
-    kSwitchRecordSize,
-    SectionKind::Switches,
-    {false, true, false, false},  // None, Switches, Flats, Textures
-    kNoKindByte,
-    kSwitchFirstNameOffset,
-    kSwitchSecondNameOffset,
-    kSwitchNumberOffset,
-    2,
-    SwitchesDecode,
-};
-
-const TableFormat kAnimatedTable = {
-    "animated.lmp",
-    kAnimatedRecordSize,
-    std::string_view(kAnimatedTerminator, sizeof kAnimatedTerminator - 1),
-    1,
-    SectionKind::Flats,
-    {false, false, true, true},  // None, Switches, Flats, Textures
-    kAnimatedKindOffset,
-    kAnimatedFirstNameOffset,
-    kAnimatedSecondNameOffset,
-    kAnimatedNumberOffset,
-    4,
-    AnimatedDecode,
-};
 
 }  // namespace brixnel

@@ -113,10 +113,48 @@ inline void EncodeRecord(const TableFormat& format, SectionKind section,
   }
 }
 
+// Returns the switch record stored at record[0, kSwitchRecordSize).
+StoredRecord SwitchesDecode(const char* record);
+// Returns the animation record stored at record[0, kAnimatedRecordSize).
+StoredRecord AnimatedDecode(const char* record);
+
+// The terminators of the two tables.
+inline constexpr char kSwitchTerminatorBytes[kSwitchRecordSize] = {};
+inline constexpr char kAnimatedTerminatorBytes[] = "\xFF\xFF\xFF\xFF";
+
+// The two tables are constants here, not only in table_format.cc, so that a
+// writer made for one of them knows its layout where it is compiled.
 // The switches table, switches.lmp.
-extern const TableFormat kSwitchesTable;
+inline constexpr TableFormat kSwitchesTable = {
+    "switches.lmp",
+    kSwitchRecordSize,
+    std::string_view(kSwitchTerminatorBytes, sizeof kSwitchTerminatorBytes),
+    kSwitchRecordSize,
+    SectionKind::Switches,
+    {false, true, false, false},  // None, Switches, Flats, Textures
+    kNoKindByte,
+    kSwitchFirstNameOffset,
+    kSwitchSecondNameOffset,
+    kSwitchNumberOffset,
+    2,
+    SwitchesDecode,
+};
 // The animated table, animated.lmp.
-extern const TableFormat kAnimatedTable;
+inline constexpr TableFormat kAnimatedTable = {
+    "animated.lmp",
+    kAnimatedRecordSize,
+    std::string_view(kAnimatedTerminatorBytes,
+                     sizeof kAnimatedTerminatorBytes - 1),
+    1,
+    SectionKind::Flats,
+    {false, false, true, true},  // None, Switches, Flats, Textures
+    kAnimatedKindOffset,
+    kAnimatedFirstNameOffset,
+    kAnimatedSecondNameOffset,
+    kAnimatedNumberOffset,
+    4,
+    AnimatedDecode,
+};
 
 }  // namespace brixnel
 

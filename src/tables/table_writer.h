@@ -43,6 +43,17 @@ class TableWriter {
     used_ += format_.record_size;
     return Status::Ok();
   }
+  // OnDataLine() for a writer of the table kFormat (the format it was made
+  // with): the record's layout is then constant where this is compiled.
+  template <const TableFormat& kFormat>
+  Status OnDataLineOf(SectionKind section, const DataLine& data) {
+    if (used_ + kFormat.record_size > kBlockSize && !Flush()) {
+      return WriteError();
+    }
+    EncodeRecord(kFormat, section, data, buffer_.get() + used_);
+    used_ += kFormat.record_size;
+    return Status::Ok();
+  }
   // If the table was created: appends the terminator and closes it.
   Status Finish();
   // Closes the table with the records written so far, without terminator.
