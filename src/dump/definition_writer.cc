@@ -4,13 +4,13 @@
 #include <utility>
 
 #include "common/name_field.h"
+#include "common/one_line.h"
 
 namespace brixnel {
 namespace {
 
 constexpr char kColumnGap[] = "  ";
 constexpr size_t kColumnGapSize = sizeof kColumnGap - 1;
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // The trailing remark of a name holding bytes an editor may not keep:
 // " ; bytes an editor may change: first name 1=0D 4=E9, second name 9=0D".

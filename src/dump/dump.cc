@@ -7,6 +7,7 @@
 #include "brixnel_version.h"
 #include "common/checksum.h"
 #include "common/count_text.h"
+#include "common/one_line.h"
 #include "dump/definition_writer.h"
 #include "dump/expressible.h"
 #include "dump/problem_words.h"
@@ -29,13 +30,10 @@ struct Table {
 
 // Returns `bytes` in hex, "FF 00 41".
 std::string HexText(std::string_view bytes) {
-  static const char kDigits[] = "0123456789ABCDEF";
   std::string text;
   for (char c : bytes) {
-    auto b = static_cast<unsigned char>(c);
     if (!text.empty()) text += ' ';
-    text += kDigits[b >> 4];
-    text += kDigits[b & 15];
+    AppendHexByte(&text, static_cast<unsigned char>(c));
   }
   return text;
 }

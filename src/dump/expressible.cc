@@ -1,9 +1,9 @@
 #include "dump/expressible.h"
 
-#include <cstdio>
 #include <string>
 
 #include "common/name_field.h"
+#include "common/one_line.h"
 
 namespace brixnel {
 namespace {
@@ -15,8 +15,8 @@ bool IsForbiddenInName(unsigned char c) {
 }
 
 std::string ByteText(unsigned char c) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", c);
+  std::string text = "0x";
+  AppendHexByte(&text, c);
   return text;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/name_field.h"
+#include "common/one_line.h"
 #include "scanner/scanner.h"
 #include "scanner/trim.h"
 
@@ -45,25 +46,11 @@ std::string_view NextToken(const char** pos, const char* end) {
 
 bool IsControl(unsigned char c) { return (c < 0x20 && c != '\r') || c == 0x7F; }
 
-void AppendHex(std::string* text, unsigned char c) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  *text += kDigits[c >> 4];
-  *text += kDigits[c & 15];
-}
-
-// Appends `bytes` in double quotes, control bytes (CR too) as \xNN, so that
-// a finding stays one line whatever a name holds.
+// Appends `bytes` in double quotes, control bytes as \xNN, so that a
+// finding stays one line whatever a name holds.
 void AppendQuoted(std::string* text, std::string_view bytes) {
   *text += '"';
-  for (char c : bytes) {
-    auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F) {
-      *text += "\\x";
-      AppendHex(text, b);
-    } else {
-      *text += c;
-    }
-  }
+  AppendOneLine(text, bytes);
   *text += '"';
 }
 
@@ -300,7 +287,7 @@ void LineScanner::InspectDataLine(const DataLine& data) {
       c.text = "name ";
       AppendQuoted(&c.text, stored);
       c.text += " holds the control byte 0x";
-      AppendHex(&c.text, b);
+      AppendHexByte(&c.text, b);
       Report(Finding::Severity::kWarning, WarningId::kControlByte, c.line,
              Column(stored.data() + at));
       break;
@@ -340,9 +327,9 @@ void LineScanner::ReportError(const Error& error) {
       (c.piece.compare(0, 2, "\xFF\xFE") == 0 ||
        c.piece.compare(0, 2, "\xFE\xFF") == 0)) {
     c.text = "the file is UTF-16 (it starts with ";
-    AppendHex(&c.text, static_cast<unsigned char>(c.piece[0]));
+    AppendHexByte(&c.text, static_cast<unsigned char>(c.piece[0]));
     c.text += ' ';
-    AppendHex(&c.text, static_cast<unsigned char>(c.piece[1]));
+    AppendHexByte(&c.text, static_cast<unsigned char>(c.piece[1]));
     c.text += "); save it as UTF-8 or ANSI";
     Report(Finding::Severity::kNote, WarningId::kLongLine, 1, 1);
   }
