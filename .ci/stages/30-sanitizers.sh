@@ -5,3 +5,8 @@ CXX=clang++ cmake -S . -B build-asan -DBRIXNEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Re
 cmake --build build-asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure --no-tests=error
+
+# And under ThreadSanitizer: large tables are written behind on a thread.
+CXX=clang++ cmake -S . -B build-tsan -DBRIXNEL_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build-tsan
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure --no-tests=error

@@ -43,8 +43,10 @@ Pass RunPass(ByteSource* input, const std::string& path,
         if (expected != nullptr && pass.checksum != *expected) {
           // The file was rewritten in a way its stamp does not show (same
           // size, the time put back): this table was made of other bytes
-          // than the first one, so neither may look complete.
-          writer.Abandon();
+          // than the first one, so neither may look complete. A write that
+          // failed before the end is the run's error, though.
+          pass.status = writer.Abandon();
+          if (!pass.status.ok()) return pass;
           pass.changed = true;
           pass.status = Error::About(MessageId::kErrorReading, path);
           return pass;
@@ -71,9 +73,11 @@ Pass RunPass(ByteSource* input, const std::string& path,
         break;
     }
     if (!status.ok()) {
-      writer.Abandon();
+      // A block that failed to be written behind failed before this line
+      // was read: that is the error of the pass.
+      Status written = writer.Abandon();
       pass.table_made = writer.created();
-      pass.status = status;
+      pass.status = written.ok() ? status : written;
       return pass;
     }
   }

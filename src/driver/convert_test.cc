@@ -172,6 +172,61 @@ TEST(ConvertTest, ReportsTablesThatCannotBeWritten) {
   }
 }
 
+TEST(ConvertTest, WriteThatFailsBehindIsTheErrorOfTheRun) {
+  // A table of several blocks is written behind the scanning, so a write
+  // that fails may come to light only after a later error has been read.
+  // The write failed first: it is the error, and the table holds the whole
+  // records written before it, whatever came later.
+  enum Later { kNothing, kTokenError, kReadError, kChangedInput };
+  const struct {
+    const char* what;
+    Later later;
+    const char* table;  // the table whose pass meets it
+  } cases[] = {
+      {"nothing after", kNothing, kSwitches},
+      {"nothing after", kNothing, kAnimated},
+      {"a token error after", kTokenError, kSwitches},
+      {"a token error after", kTokenError, kAnimated},
+      // A read error in the animated pass would end the switches pass first.
+      {"a read error after", kReadError, kSwitches},
+      // Only the animated pass compares the two readings.
+      {"the input changed after", kChangedInput, kAnimated},
+  };
+  // 80,000 records make tables of 1.6 and 1.8 MB; the limit falls in the
+  // second block, the first one written behind.
+  const size_t limit = 100000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + ", " + c.what);
+    const bool switches = c.table == kSwitches;
+    const size_t record = switches ? 20 : 23;
+    std::string input =
+        switches ? "[SWITCHES]\n" : "[SWITCHES]\n1 A B\n[FLATS]\n";
+    for (int i = 0; i < 80000; ++i) {
+      input += switches ? "1 ABC DEF\n" : "8 ABC DEF\n";
+    }
+    if (c.later == kTokenError) input += "1 ABC\n";
+    auto inject = [&](MemoryFileSystem* fs) {
+      if (c.later == kReadError) fs->FailReadAfter(input.size() - 3);
+      if (c.later == kChangedInput) {
+        std::string edited = input;
+        edited[edited.size() - 2] = 'X';
+        fs->RewriteInputDuringRead(kPath, 2, input.size() - 10, edited);
+      }
+    };
+    MemoryFileSystem clean;
+    inject(&clean);
+    const std::string message = ConvertIn(&clean, input);
+    EXPECT_EQ(c.later == kNothing, message.empty()) << message;
+    MemoryFileSystem fs;
+    inject(&fs);
+    fs.FailWriteAfter(c.table, limit);
+    EXPECT_EQ(std::string("Error writing ") + c.table + "\n",
+              ConvertIn(&fs, input));
+    EXPECT_EQ(clean.Table(c.table).substr(0, limit / record * record),
+              fs.Table(c.table));
+  }
+}
+
 TEST(ConvertTest, RefusesTablesThatAreAnotherFileOfTheRun) {
   // (link name, its target, input, the table refused); the refused table is
   // never created, also when the run writes only one table.

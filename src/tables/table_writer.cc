@@ -1,6 +1,8 @@
 #include "tables/table_writer.h"
 
 #include <cstring>
+#include <new>
+#include <utility>
 
 namespace brixnel {
 
@@ -17,20 +19,64 @@ Status TableWriter::OnHeader(SectionKind section) {
     return Error::About(MessageId::kCannotWrite, format_.name);
   }
   created_ = true;
-  if (buffer_ == nullptr) buffer_.reset(new char[kBlockSize]);
+  if (buffer_ == nullptr) buffer_.reset(new char[kFirstBlockSize]);
   return Status::Ok();
 }
 
 bool TableWriter::Flush() {
-  size_t taken = sink_->Write(buffer_.get(), used_);
-  bool whole = taken == used_;
-  written_ += taken;
+  if (behind_ == nullptr) {
+    // A table of one block needs neither a thread nor large blocks.
+    if (!WriteGathered()) return false;
+    if (!tried_behind_) StartWritingBehind();
+    return true;
+  }
+  if (!Settle()) return false;
+  behind_->Start(buffer_.get(), used_);
+  handed_ = used_;
+  buffer_.swap(spare_);
   used_ = 0;
+  return true;
+}
+
+void TableWriter::StartWritingBehind() {
+  tried_behind_ = true;
+  // Where memory is short, the writer goes on with its first block, written
+  // here each time it fills.
+  std::unique_ptr<char[]> block(new (std::nothrow) char[kBlockSize]);
+  std::unique_ptr<char[]> spare(new (std::nothrow) char[kBlockSize]);
+  std::unique_ptr<WriteBehind> behind(new (std::nothrow)
+                                          WriteBehind(sink_.get()));
+  if (block == nullptr || spare == nullptr || behind == nullptr) return;
+  buffer_ = std::move(block);
+  spare_ = std::move(spare);
+  behind_ = std::move(behind);
+  capacity_ = kBlockSize;
+}
+
+bool TableWriter::Settle() {
+  if (behind_ != nullptr && behind_->in_flight()) {
+    (void)Count(behind_->Wait(), handed_);
+  }
+  // The records gathered after a failed block are never written.
+  if (failed_) used_ = 0;
+  return !failed_;
+}
+
+bool TableWriter::WriteGathered() {
+  const size_t size = used_;
+  used_ = 0;
+  return size == 0 || Count(sink_->Write(buffer_.get(), size), size);
+}
+
+bool TableWriter::Count(size_t taken, size_t asked) {
+  written_ += taken;
+  if (taken == asked) return true;
+  failed_ = true;
   // Records come first and the terminator last, and no terminator is longer
   // than a record, so rounding down to whole records also drops a partial
   // terminator.
-  if (!whole) (void)sink_->Cut(written_ - written_ % format_.record_size);
-  return whole;
+  (void)sink_->Cut(written_ - written_ % format_.record_size);
+  return false;
 }
 
 Status TableWriter::WriteError() const {
@@ -42,8 +88,8 @@ Status TableWriter::Finish() {
   // section closes the file: a consumer finds the end of the table by it.
   if (sink_ == nullptr) return Status::Ok();
   const std::string_view terminator = format_.terminator;
-  if (used_ + terminator.size() > kBlockSize && !Flush()) {
-    Abandon();
+  if (used_ + terminator.size() > capacity_ && !Flush()) {
+    (void)Close();
     return WriteError();
   }
   std::memcpy(buffer_.get() + used_, terminator.data(), terminator.size());
@@ -51,9 +97,16 @@ Status TableWriter::Finish() {
   return Close();
 }
 
+Status TableWriter::Abandon() {
+  const bool earlier_written = Settle();
+  (void)Close();
+  return earlier_written ? Status::Ok() : WriteError();
+}
+
 Status TableWriter::Close() {
   if (sink_ == nullptr) return Status::Ok();
-  bool written = used_ == 0 || Flush();
+  bool written = Settle() && WriteGathered();
+  behind_.reset();  // its thread ends before the sink is closed
   bool closed = sink_->Close();
   sink_.reset();
   if (!written || !closed) return WriteError();

@@ -1,0 +1,60 @@
+#ifndef BRIXNEL_PLATFORM_WRITE_BEHIND_H_
+#define BRIXNEL_PLATFORM_WRITE_BEHIND_H_
+
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <thread>
+
+#include "platform/file_system.h"
+
+namespace brixnel {
+
+// Writes blocks to a sink on a thread of its own, one block at a time, so
+// that the caller fills its next block while the last one is written. On a
+// file system in memory a write costs the kernel as much as making the
+// bytes costs the caller, so overlapping the two nearly halves a large run.
+// The sink sees the same writes, in the same order, as if they were made
+// in the caller; where no thread can be started, they are.
+class WriteBehind {
+ public:
+  // Makes a writer to `sink` (not owned; it must outlive this); the thread
+  // is started with the first block.
+  explicit WriteBehind(ByteSink* sink);
+  // Waits for the block in flight, if any, and ends the thread.
+  ~WriteBehind();
+  WriteBehind(const WriteBehind&) = delete;
+  WriteBehind& operator=(const WriteBehind&) = delete;
+
+  // Starts writing the `size` bytes at `data`, which must stay as they are
+  // until Wait() returns. Only while no block is in flight.
+  void Start(const char* data, size_t size);
+  // Waits until the block of the last Start() is written and returns how
+  // many of its bytes the sink took. Only while a block is in flight.
+  size_t Wait();
+  // Returns true from Start() until Wait().
+  bool in_flight() const { return in_flight_; }
+
+ private:
+  // The thread's loop: writes each block handed to it until told to stop.
+  void Run();
+
+  ByteSink* sink_;
+  bool in_flight_ = false;
+  bool tried_thread_ = false;  // a start of the thread has been tried
+  // Shared with the thread, under mutex_.
+  std::mutex mutex_;
+  std::condition_variable handed_;  // a block, or the stop, for the thread
+  std::condition_variable done_;    // the block is written
+  const char* data_ = nullptr;
+  size_t size_ = 0;
+  size_t taken_ = 0;
+  bool queued_ = false;   // a block waits for the thread
+  bool written_ = false;  // the thread wrote it; taken_ is its count
+  bool stop_ = false;
+  std::thread thread_;  // last, so that it starts after the state it shares
+};
+
+}  // namespace brixnel
+
+#endif  // BRIXNEL_PLATFORM_WRITE_BEHIND_H_
