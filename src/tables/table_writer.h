@@ -46,17 +46,9 @@ class TableWriter {
   bool Handles(SectionKind section) const { return format_.handles(section); }
   // Creates the table at the first header of a section it is made from.
   Status OnHeader(SectionKind section);
-  // Appends the record of `data`, a data line of `section`.
-  Status OnDataLine(SectionKind section, const DataLine& data) {
-    if (used_ + format_.record_size > capacity_ && !Flush()) {
-      return WriteError();
-    }
-    EncodeRecord(format_, section, data, buffer_.get() + used_);
-    used_ += format_.record_size;
-    return Status::Ok();
-  }
-  // OnDataLine() for a writer of the table kFormat (the format it was made
-  // with): the record's layout is then constant where this is compiled.
+  // Appends the record of `data`, a data line of `section`, to a writer of
+  // the table kFormat (the format it was made with): the record's layout is
+  // then constant where this is compiled.
   template <const TableFormat& kFormat>
   Status OnDataLineOf(SectionKind section, const DataLine& data) {
     if (used_ + kFormat.record_size > capacity_ && !Flush()) {
