@@ -61,6 +61,14 @@ if(brixnel_harden AND NOT WIN32)
     check_cxx_source_compiles(
       "#include <string>\nint main(int argc, char**) { return std::string(argc, 'x').size() == 7; }"
       brixnel_links_static_pie)
+    # The relative relocations, which a static PIE applies to itself before
+    # main, packed (DT_RELR): a 43 KB table of them becomes 400 bytes, and
+    # a run on a small file about 2 % shorter (9 of 530 us). The C library
+    # applies them from 2.36 on; an older linker only warns about the flag.
+    set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie -Wl,-z,pack-relative-relocs)
+    check_cxx_source_compiles(
+      "#include <string>\n#if !defined(__GLIBC__) || !__GLIBC_PREREQ(2, 36)\n#error the C library does not apply packed relocations\n#endif\nint main(int argc, char**) { return std::string(argc, 'x').size() == 7; }"
+      brixnel_links_packed_relocs FAIL_REGEX "pack-relative-relocs ignored")
     unset(CMAKE_REQUIRED_FLAGS)
     unset(CMAKE_REQUIRED_LINK_OPTIONS)
     set(brixnel_static_pie ${brixnel_links_static_pie})
@@ -77,6 +85,9 @@ function(brixnel_program_link_options)
     if(BRIXNEL_STATIC AND NOT APPLE)
       if(brixnel_static_pie)
         target_link_options(${target} PRIVATE -static-pie)
+        if(brixnel_links_packed_relocs)
+          target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
+        endif()
       else()
         target_link_options(${target} PRIVATE -static)
       endif()

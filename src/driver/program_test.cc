@@ -274,6 +274,36 @@ TEST_F(ProgramTest, RefusesATableBesideAnOtherTableThatCannotBeLookedUp) {
   }
 }
 
+TEST_F(ProgramTest, RefusesTablesThatAreOneAnother) {
+  // One table name a link to the other: refused whether the target exists
+  // (the other name leads to it before the table is opened) or not (the
+  // open creates it, and only then the other name leads to it).
+  const struct {
+    const char* link;
+    const char* target;
+    bool target_exists;
+  } cases[] = {
+      {"animated.lmp", "switches.lmp", true},
+      {"animated.lmp", "switches.lmp", false},
+      {"switches.lmp", "animated.lmp", true},
+      {"switches.lmp", "animated.lmp", false},
+  };
+  WriteFile(dir() / "defs.DAT", "[SWITCHES]\n1 A B\n[FLATS]\n8 A B\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.link) + " -> " + c.target +
+                 (c.target_exists ? ", which exists" : ", missing"));
+    RemoveTables();
+    if (c.target_exists) WriteFile(dir() / c.target, "old table");
+    fs::create_symlink(c.target, dir() / c.link);
+    RunResult run = RunProgram("defs");
+    EXPECT_EQ(1, run.status);
+    EXPECT_EQ(Console("Cannot open switches.lmp for writing\n"), run.out);
+    EXPECT_TRUE(fs::is_symlink(dir() / c.link));
+    EXPECT_EQ(c.target_exists ? "old table" : "", Table(c.target));
+    fs::remove(dir() / c.link);
+  }
+}
+
 TEST_F(ProgramTest, ReportsACurrentDirectoryRemovedUnderTheRun) {
   WriteFile(root_ / "defs.DAT", "[SWITCHES]\n1 A B\n");
   RunResult run = RunProgram("\"" + (root_ / "defs").string() + "\"",

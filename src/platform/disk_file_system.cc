@@ -30,7 +30,11 @@ class FileSource : public ByteSource {
       problem_ = FileProblem::kChanged;
       return false;
     }
-    ended_ = n == 0;
+    // A short read that ends at the size the stamp has just confirmed is the
+    // end of the file: the read after it could only find nothing, so it is
+    // not made (a small file is read with one read and one stamp).
+    offset_ += n;
+    ended_ = n == 0 || (n < capacity && offset_ == now.size);
     *got = n;
     return true;
   }
@@ -39,6 +43,7 @@ class FileSource : public ByteSource {
  private:
   OsFile file_;
   FileStamp expected_;
+  uint64_t offset_ = 0;  // bytes read so far
   bool ended_ = false;
   FileProblem problem_ = FileProblem::kNone;
 };
@@ -113,30 +118,38 @@ bool DiskFileSystem::IsInput(const FileStamp& stamp) const {
   return false;
 }
 
-bool DiskFileSystem::IsAnotherTable(const std::string& name,
-                                    const FileStamp& stamp) const {
+bool DiskFileSystem::LookUpOtherTables(const std::string& name,
+                                       std::vector<OtherTable>* others) const {
+  for (const std::string& other : table_names_) {
+    if (other == name) continue;
+    OtherTable found = {&other, false, FileStamp()};
+    FileProblem problem = OsFile::Lookup(other, &found.stamp);
+    if (problem != FileProblem::kNone && problem != FileProblem::kNotFound) {
+      return false;
+    }
+    found.found = problem == FileProblem::kNone;
+    others->push_back(found);
+  }
+  return true;
+}
+
+bool DiskFileSystem::IsAnotherTable(
+    const std::string& name, const FileStamp& stamp,
+    const std::vector<OtherTable>& others) const {
   for (const auto& table : tables_) {
     if (table.first != name && stamp.SameFile(table.second.stamp)) return true;
   }
-  for (const std::string& other : table_names_) {
-    if (other == name) continue;
-    FileStamp found;
-    if (OsFile::StampOfPath(other, &found)) {
-      if (stamp.SameFile(found)) return true;
-    } else if (OsFile::Lookup(other) != FileProblem::kNotFound) {
-      return true;  // it might be this file
+  for (const OtherTable& other : others) {
+    FileStamp found = other.stamp;
+    if (!other.found) {
+      // Opening `name` created it, so a name that led nowhere before may be
+      // a link to it now; a name that led to a file still leads there, since
+      // the open only added a file where a lookup had found nothing.
+      FileProblem problem = OsFile::Lookup(*other.name, &found);
+      if (problem == FileProblem::kNotFound) continue;
+      if (problem != FileProblem::kNone) return true;  // it might be this file
     }
-  }
-  return false;
-}
-
-bool DiskFileSystem::OtherTableUnknown(const std::string& name) const {
-  for (const std::string& other : table_names_) {
-    if (other == name) continue;
-    FileProblem problem = OsFile::Lookup(other);
-    if (problem != FileProblem::kNone && problem != FileProblem::kNotFound) {
-      return true;
-    }
+    if (stamp.SameFile(found)) return true;
   }
   return false;
 }
@@ -146,16 +159,17 @@ std::unique_ptr<ByteSink> DiskFileSystem::CreateTable(const std::string& name) {
   // The open below creates a missing table, so a table refused because the
   // other table's name cannot be looked up (a loop of links, a directory that
   // may not be entered) is refused before it, not left behind empty.
-  if (OtherTableUnknown(name)) return nullptr;
+  std::vector<OtherTable> others;
+  if (!LookUpOtherTables(name, &others)) return nullptr;
   // Opened without truncation first, so that a table that turns out to be
   // the input or another table (the same file by name or link), or that
   // another run is writing, is left untouched. The open creates a table that
   // does not exist, so a link between the two table names is seen even when
   // it points at a table not made yet.
-  OsFile file = OsFile::OpenRegularForWriting(name);
   FileStamp stamp;
-  if (!file.is_open() || !file.Stamp(&stamp)) return nullptr;
-  if (IsInput(stamp) || IsAnotherTable(name, stamp)) return nullptr;
+  OsFile file = OsFile::OpenRegularForWriting(name, &stamp);
+  if (!file.is_open()) return nullptr;
+  if (IsInput(stamp) || IsAnotherTable(name, stamp, others)) return nullptr;
   // The lock goes with the open file, held by its duplicate until the run
   // ends; it is taken without waiting, so no arrangement of links between
   // directories can make two runs wait for each other.

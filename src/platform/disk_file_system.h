@@ -56,15 +56,25 @@ class DiskFileSystem : public FileSystem {
     FileStamp stamp;
     OsFile held;
   };
+  // What the name of another table led to when it was looked up.
+  struct OtherTable {
+    const std::string* name;
+    bool found;       // false: nothing was there
+    FileStamp stamp;  // the file found
+  };
 
   // Returns true if `stamp` is the file of an input of this run.
   bool IsInput(const FileStamp& stamp) const;
+  // Looks up each table name other than `name` into *others; returns false
+  // if one exists but cannot be looked up, so that whether it is the file of
+  // `name` cannot be known.
+  bool LookUpOtherTables(const std::string& name,
+                         std::vector<OtherTable>* others) const;
   // Returns true if the table `name`, whose file is `stamp`, is the file of
-  // another table name, or if that cannot be known.
-  bool IsAnotherTable(const std::string& name, const FileStamp& stamp) const;
-  // Returns true if the name of another table than `name` exists but cannot
-  // be looked up, so that whether it is the file of `name` cannot be known.
-  bool OtherTableUnknown(const std::string& name) const;
+  // another table name (as `others` found them before `name` was opened), or
+  // if that cannot be known.
+  bool IsAnotherTable(const std::string& name, const FileStamp& stamp,
+                      const std::vector<OtherTable>& others) const;
 
   // The directory's lock is declared first so that it is released last,
   // after the table files' own locks: a run waiting for the directory then

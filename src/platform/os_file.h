@@ -52,8 +52,10 @@ class OsFile {
   // Opens the regular file `path` for writing, creating it empty if it does
   // not exist; an existing file keeps its bytes. Something that is no
   // regular file once links are followed is refused without waiting on it
-  // (a FIFO without a reader, say). Returns a closed OsFile on failure.
-  static OsFile OpenRegularForWriting(const std::string& path);
+  // (a FIFO without a reader, say). Stores the open file's stamp in *stamp;
+  // returns a closed OsFile on failure, also when the stamp cannot be read.
+  static OsFile OpenRegularForWriting(const std::string& path,
+                                      FileStamp* stamp);
 
   // Creates `path` as a new empty file for writing; fails (a closed OsFile)
   // if anything exists at `path` already.
@@ -67,8 +69,11 @@ class OsFile {
   // Returns true if anything exists at `path`, links followed.
   static bool Exists(const std::string& path);
   // Looks `path` up, links followed: kNone if something exists there,
-  // kNotFound if nothing does, else why it cannot be looked up.
-  static FileProblem Lookup(const std::string& path);
+  // kNotFound if nothing does, else why it cannot be looked up. With kNone,
+  // stores the stamp of what is there in *stamp (if not null); a stamp that
+  // cannot be read is a kIo.
+  static FileProblem Lookup(const std::string& path,
+                            FileStamp* stamp = nullptr);
   // Renames `from` to `to`, replacing any file `to` names; false on failure.
   static bool Rename(const std::string& from, const std::string& to);
   // Removes the file `path`; returns false on failure.

@@ -82,7 +82,8 @@ OsFile OsFile::OpenRegularForReading(const std::string& path, FileStamp* stamp,
   return file;
 }
 
-OsFile OsFile::OpenRegularForWriting(const std::string& path) {
+OsFile OsFile::OpenRegularForWriting(const std::string& path,
+                                     FileStamp* stamp) {
   // A device is not even opened, since opening one may act on it. Should the
   // name become something else before the open, O_NONBLOCK keeps a FIFO from
   // waiting (without a reader the open fails), and the descriptor is checked.
@@ -93,6 +94,7 @@ OsFile OsFile::OpenRegularForWriting(const std::string& path) {
   if (fd < 0) return OsFile();
   OsFile file(fd);
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return OsFile();
+  *stamp = StampOf(st);
   return file;
 }
 
@@ -121,9 +123,11 @@ bool OsFile::Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-FileProblem OsFile::Lookup(const std::string& path) {
+FileProblem OsFile::Lookup(const std::string& path, FileStamp* stamp) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0 ? FileProblem::kNone : ProblemOf(errno);
+  if (::stat(path.c_str(), &st) != 0) return ProblemOf(errno);
+  if (stamp != nullptr) *stamp = StampOf(st);
+  return FileProblem::kNone;
 }
 
 bool OsFile::Rename(const std::string& from, const std::string& to) {

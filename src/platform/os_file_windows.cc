@@ -75,7 +75,8 @@ OsFile OsFile::OpenRegularForReading(const std::string& path, FileStamp* stamp,
   return file;
 }
 
-OsFile OsFile::OpenRegularForWriting(const std::string& path) {
+OsFile OsFile::OpenRegularForWriting(const std::string& path,
+                                     FileStamp* stamp) {
   // A device is not even opened, since opening one may act on it; a
   // directory cannot be opened without FILE_FLAG_BACKUP_SEMANTICS. Others
   // may read the table while it is written, but not write it.
@@ -90,9 +91,8 @@ OsFile OsFile::OpenRegularForWriting(const std::string& path) {
   handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   OsFile file(FromHandle(handle));
-  FileStamp stamp;
   if (!file.is_open() || GetFileType(handle) != FILE_TYPE_DISK ||
-      !file.Stamp(&stamp) || !stamp.regular) {
+      !file.Stamp(stamp) || !stamp->regular) {
     return OsFile();
   }
   return file;
@@ -130,14 +130,15 @@ bool OsFile::Exists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-FileProblem OsFile::Lookup(const std::string& path) {
+FileProblem OsFile::Lookup(const std::string& path, FileStamp* stamp) {
   // Opening the file follows links to their end, as the POSIX stat does;
   // its attributes alone would describe a link itself.
   HANDLE handle =
       CreateFileA(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return ProblemOf(GetLastError());
-  CloseHandle(handle);
+  OsFile file(FromHandle(handle));
+  if (!file.is_open()) return ProblemOf(GetLastError());
+  if (stamp != nullptr && !file.Stamp(stamp)) return FileProblem::kIo;
   return FileProblem::kNone;
 }
 
