@@ -12,11 +12,16 @@ LineReader::LineReader(ByteSource* source, size_t block_size)
       pos_(buffer_.get()),
       end_(buffer_.get()),
       nul_(buffer_.get()),
+      quick_end_(buffer_.get()),
       scan_(buffer_.get()) {}
 
 void LineReader::FindNul() {
   const void* nul = std::memchr(pos_, '\0', static_cast<size_t>(end_ - pos_));
   nul_ = nul != nullptr ? static_cast<const char*>(nul) : end_;
+  // nul_ <= end_: the bytes up to nul_ are buffered and hold no NUL.
+  const char* base = buffer_.get();
+  quick_end_ =
+      static_cast<size_t>(nul_ - base) >= kWindow ? nul_ - (kWindow - 1) : base;
 }
 
 bool LineReader::Fill() {

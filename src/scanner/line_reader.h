@@ -47,8 +47,9 @@ class LineReader {
   // until the next call; kSlack bytes from text->data() on may be read.
   Result Next(std::string_view* text) {
     // Most pieces are lines in the middle of the buffer whose LF is marked
-    // in lf_bits_ already: one bit operation finds it.
-    if (static_cast<size_t>(end_ - pos_) >= kWindow) {
+    // in lf_bits_ already: one bit operation finds it, and one comparison
+    // tells that the piece is seen whole and holds no NUL.
+    if (pos_ < quick_end_) {
       while (lf_bits_ == 0 && scan_ + 64 < pos_ + kMaxPiece) NextChunk();
       if (lf_bits_ != 0) {
         const char* start = pos_;
@@ -57,12 +58,19 @@ class LineReader {
           lf_bits_ &= lf_bits_ - 1;
           // CR LF reads as LF.
           const char* stop = lf > start && lf[-1] == '\r' ? lf - 1 : lf;
-          return Deliver(start, static_cast<size_t>(stop - start), lf + 1,
-                         text);
+          pos_ = lf + 1;
+          *text = std::string_view(start, static_cast<size_t>(stop - start));
+          return Result::kPiece;
         }
       }
     }
-    return NextPiece(text);
+    // The piece is read into a local of this function: had its caller's
+    // variable been passed on to a function that is not inlined, it would
+    // live in memory even on the quick path.
+    std::string_view piece;
+    const Result result = NextPiece(&piece);
+    *text = piece;
+    return result;
   }
 
   // Passes over the pieces that come next as long as each starts with an
@@ -103,7 +111,8 @@ class LineReader {
   // Moves the unread bytes to the front and reads until kWindow bytes are
   // buffered or the input has ended; returns false on a read error.
   bool Fill();
-  // Points nul_ at the first NUL byte at or after pos_, or at end_.
+  // Points nul_ at the first NUL byte at or after pos_, or at end_, and
+  // sets quick_end_ to match.
   void FindNul();
   // Moves scan_ to the next chunk and marks its LF bytes in lf_bits_; bytes
   // at or past end_ get no mark. Called only while scan_ + 64 < end_.
@@ -140,6 +149,9 @@ class LineReader {
   const char* pos_;  // first unread byte
   const char* end_;  // one past the last buffered byte
   const char* nul_;  // first NUL byte at or after pos_, or end_
+  // A piece that starts before quick_end_ is seen whole in the buffer and
+  // holds no NUL: kWindow bytes from its start on are buffered, none a NUL.
+  const char* quick_end_;
   // Line ends are found a 64-byte chunk at a time, ahead of the pieces, so
   // that finding where one piece ends is a bit operation that the next
   // piece need not wait for. lf_bits_ marks the LF bytes of the chunk at
