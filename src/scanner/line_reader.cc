@@ -65,7 +65,9 @@ bool LineReader::Fill() {
   end_ = end;
   // The bytes read past the buffered ones are given a value here, rather
   // than by zeroing the whole buffer up front: that would touch every page
-  // of it, which costs a small run more than reading its file.
+  // of it, which costs a small run more than reading its file. Zeros are
+  // no LF, so a chunk of line ends reaching past end_ marks none there.
+  static_assert(kSlack >= 64, "a chunk from below end_ ends in the slack");
   std::memset(end, 0, kSlack);
   FindNul();
   // The bytes have moved: the line ends are marked afresh from pos_.

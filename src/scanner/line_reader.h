@@ -121,13 +121,11 @@ class LineReader {
     lf_bits_ = ChunkLineFeeds(scan_);
   }
   // Returns bit i set where chunk[i] is an LF, for the 64 bytes at `chunk`
-  // (chunk < end_); bytes at or past end_ give no bit.
-  uint64_t ChunkLineFeeds(const char* chunk) const {
-    uint64_t bits =
-        ByteMask32(chunk, '\n') | uint64_t{ByteMask32(chunk + 32, '\n')} << 32;
-    size_t valid = static_cast<size_t>(end_ - chunk);
-    if (valid < 64) bits &= (uint64_t{1} << valid) - 1;
-    return bits;
+  // (chunk < end_); bytes at or past end_ give no bit, since Fill() makes
+  // the kSlack >= 64 bytes after the buffered ones zeros.
+  static uint64_t ChunkLineFeeds(const char* chunk) {
+    return ByteMask32(chunk, '\n') | uint64_t{ByteMask32(chunk + 32, '\n')}
+                                         << 32;
   }
   // Delivers the piece [start, start + size) up to any NUL in it, and moves
   // on to `next`.
