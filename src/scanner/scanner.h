@@ -249,28 +249,29 @@ BRIXNEL_ALWAYS_INLINE inline Status LineScanner::SplitDataLine(
   const bool two_digits = d1 < 10;
   uint32_t number = two_digits ? d0 * 10 + d1 : d0;
   if (two_digits && d2 < 10) {
-    const unsigned digits = CountTrailingZeros(uint64_t{NonDigitMask16(p)} |
+    const uint64_t digits = CountTrailingZeros(uint64_t{NonDigitMask16(p)} |
                                                uint64_t{1} << 16 | past_end);
     if (digits > 8) return SplitLongDataLine(out);
-    number = ParseDigits(LoadWord(p), digits);
+    number = ParseDigits(LoadWord(p), static_cast<unsigned>(digits));
   }
 
-  // Token starts: clear bits after a set one (or at 0); token ends: set
-  // bits after a clear one. They alternate, so the k-th of each bound the
-  // k-th token, and each is found without waiting for the tokens before.
-  uint64_t starts = ~delimiters & (delimiters << 1 | 1);
+  // Token starts: clear bits after a set one; token ends: set bits after a
+  // clear one. They alternate, so the k-th of each bound the k-th token,
+  // and each is found without waiting for the tokens before. The first
+  // token starts at bit 0, a digit, which this marks not: the lowest start
+  // is the second token's, one step sooner on the way to its bytes.
+  uint64_t starts = ~delimiters & delimiters << 1;
   uint64_t ends = delimiters & ~(delimiters << 1);
 
-  starts &= starts - 1;
   ends &= ends - 1;
   if (starts == 0) return SplitError(MessageId::kMissingSecond);
-  const unsigned second = CountTrailingZeros(starts);
-  const unsigned second_end = CountTrailingZeros(ends);
+  const uint64_t second = CountTrailingZeros(starts);
+  const uint64_t second_end = CountTrailingZeros(ends);
   starts &= starts - 1;
   ends &= ends - 1;
   if (starts == 0) return SplitError(MessageId::kMissingThird);
-  const unsigned third = CountTrailingZeros(starts);
-  const unsigned third_end = CountTrailingZeros(ends);
+  const uint64_t third = CountTrailingZeros(starts);
+  const uint64_t third_end = CountTrailingZeros(ends);
 
   out->number = static_cast<int32_t>(number);
   FillNameField(p + second, second_end - second, &out->first);
