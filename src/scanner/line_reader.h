@@ -114,15 +114,17 @@ class LineReader {
   // Points nul_ at the first NUL byte at or after pos_, or at end_, and
   // sets quick_end_ to match.
   void FindNul();
-  // Moves scan_ to the next chunk and marks its LF bytes in lf_bits_; bytes
-  // at or past end_ get no mark. Called only while scan_ + 64 < end_.
+  // Moves scan_ to the next chunk, whose LF bytes next_bits_ marks, and
+  // marks those of the chunk after it there; bytes at or past end_ get no
+  // mark. Called only while scan_ + 64 < end_.
   void NextChunk() {
     scan_ += 64;
-    lf_bits_ = ChunkLineFeeds(scan_);
+    lf_bits_ = next_bits_;
+    next_bits_ = ChunkLineFeeds(scan_ + 64);
   }
   // Returns bit i set where chunk[i] is an LF, for the 64 bytes at `chunk`
-  // (chunk < end_); bytes at or past end_ give no bit, since Fill() makes
-  // the kSlack >= 64 bytes after the buffered ones zeros.
+  // (chunk < end_ + 64); bytes at or past end_ give no bit, since Fill()
+  // makes the kSlack >= 128 bytes after the buffered ones zeros.
   static uint64_t ChunkLineFeeds(const char* chunk) {
     return ByteMask32(chunk, '\n') | uint64_t{ByteMask32(chunk + 32, '\n')}
                                          << 32;
@@ -157,6 +159,11 @@ class LineReader {
   // hold no LF.
   const char* scan_;
   uint64_t lf_bits_ = 0;
+  // The LF bytes of the chunk after scan_'s, marked a chunk ahead: a piece
+  // that starts a chunk then finds its line end without waiting for the
+  // compares of that chunk, which are no longer on the chain from one
+  // piece to the next.
+  uint64_t next_bits_ = 0;
   bool exhausted_ = false;  // the source, or a 0x1A byte, has ended the input
   bool at_start_ = true;    // nothing has been delivered yet
   // The bytes after a 0x1A mark that were read with it: [mark_tail_,

@@ -243,9 +243,9 @@ BRIXNEL_ALWAYS_INLINE inline Status LineScanner::SplitDataLine(
   // even past the end of the line: if p[2] is, the count of digits stops
   // at the end; if p[1] is, the line has one byte, and whatever number is
   // read, it fails for want of a second token.
-  const unsigned d0 = static_cast<unsigned char>(p[0] - '0');
-  const unsigned d1 = static_cast<unsigned char>(p[1] - '0');
-  const unsigned d2 = static_cast<unsigned char>(p[2] - '0');
+  const unsigned d0 = static_cast<unsigned char>(p[0]) - unsigned{'0'};
+  const unsigned d1 = static_cast<unsigned char>(p[1]) - unsigned{'0'};
+  const unsigned d2 = static_cast<unsigned char>(p[2]) - unsigned{'0'};
   const bool two_digits = d1 < 10;
   uint32_t number = two_digits ? d0 * 10 + d1 : d0;
   if (two_digits && d2 < 10) {
