@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/checksum.h"
 #include "memory_file_system.h"
 #include "scanner/line_reader.h"
 #include "scanner/scanner.h"
@@ -45,6 +46,22 @@ void BM_LineReader(benchmark::State& state) {
                                                  benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LineReader);
+
+// The checksum, as the line reader takes it: in 64 KiB updates of bytes that
+// are in the cache (the reader has just copied them into its buffer).
+void BM_Checksum(benchmark::State& state) {
+  constexpr size_t kBlock = 64 * 1024;
+  constexpr int kBlocks = 32;
+  const std::string block = Input().substr(0, kBlock);
+  for (auto _ : state) {
+    Checksum checksum;
+    for (int i = 0; i < kBlocks; ++i) checksum.Update(block.data(), kBlock);
+    benchmark::DoNotOptimize(checksum.Value());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBlocks *
+                          static_cast<int64_t>(kBlock));
+}
+BENCHMARK(BM_Checksum);
 
 // One pass of the scanner. With `split`, every data line is split, as a pass
 // does for its own sections; without, lines are only classified, as a pass

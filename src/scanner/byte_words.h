@@ -49,12 +49,21 @@ inline void StoreWord(char* p, uint64_t word) {
   std::memcpy(p, &word, sizeof word);
 }
 
-// Returns the number of low zero bits of `x`, which is not 0.
-inline unsigned CountTrailingZeros(uint64_t x) {
-#if defined(__GNUC__)
-  return static_cast<unsigned>(__builtin_ctzll(x));
+// Returns the number of low zero bits of `x`, which is not 0. The counts
+// are added to pointers on the scanner's longest chains of dependent
+// instructions, and GCC spends one more instruction there widening the
+// builtin's int; so on x86-64 the instruction is written out, with its
+// 64-bit result: F3 0F BC, the count of trailing zeros, which processors
+// without that instruction run as a bit scan, giving the same for x != 0.
+inline uint64_t CountTrailingZeros(uint64_t x) {
+#if defined(__GNUC__) && defined(__x86_64__)
+  uint64_t n;
+  __asm__("rep bsfq %1, %0" : "=r"(n) : "r"(x) : "cc");
+  return n;
+#elif defined(__GNUC__)
+  return static_cast<uint64_t>(__builtin_ctzll(x));
 #else
-  unsigned n = 0;
+  uint64_t n = 0;
   while ((x & 1) == 0) x >>= 1, ++n;
   return n;
 #endif

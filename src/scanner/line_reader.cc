@@ -12,11 +12,16 @@ LineReader::LineReader(ByteSource* source, size_t block_size)
       pos_(buffer_.get()),
       end_(buffer_.get()),
       nul_(buffer_.get()),
+      quick_end_(buffer_.get()),
       scan_(buffer_.get()) {}
 
 void LineReader::FindNul() {
   const void* nul = std::memchr(pos_, '\0', static_cast<size_t>(end_ - pos_));
   nul_ = nul != nullptr ? static_cast<const char*>(nul) : end_;
+  // nul_ <= end_: the bytes up to nul_ are buffered and hold no NUL.
+  const char* base = buffer_.get();
+  quick_end_ =
+      static_cast<size_t>(nul_ - base) >= kWindow ? nul_ - (kWindow - 1) : base;
 }
 
 bool LineReader::Fill() {
@@ -60,12 +65,16 @@ bool LineReader::Fill() {
   end_ = end;
   // The bytes read past the buffered ones are given a value here, rather
   // than by zeroing the whole buffer up front: that would touch every page
-  // of it, which costs a small run more than reading its file.
+  // of it, which costs a small run more than reading its file. Zeros are
+  // no LF, so a chunk of line ends reaching past end_ marks none there.
+  static_assert(kSlack >= 2 * 64,
+                "a chunk from below end_, and the one after, end in the slack");
   std::memset(end, 0, kSlack);
   FindNul();
   // The bytes have moved: the line ends are marked afresh from pos_.
   scan_ = pos_;
   lf_bits_ = pos_ < end_ ? ChunkLineFeeds(pos_) : 0;
+  next_bits_ = ChunkLineFeeds(pos_ + 64);
   return ok;
 }
 
@@ -119,6 +128,7 @@ int64_t LineReader::SkipDigitPieces() {
   const char* pos = pos_;
   const char* scan = scan_;
   uint64_t bits = lf_bits_;
+  uint64_t next = next_bits_;
   // Chunks are marked only while a whole window lies beyond them.
   const char* last_chunk = end_ - (64 + kWindow);
   const char* nul = nul_;
@@ -127,7 +137,8 @@ int64_t LineReader::SkipDigitPieces() {
     if (bits == 0) {
       if (scan + 64 >= pos + kMaxPiece || scan >= last_chunk) break;
       scan += 64;
-      bits = ChunkLineFeeds(scan);
+      bits = next;
+      next = ChunkLineFeeds(scan + 64);
       continue;
     }
     const char* lf = scan + CountTrailingZeros(bits);
@@ -142,6 +153,7 @@ int64_t LineReader::SkipDigitPieces() {
   pos_ = pos;
   scan_ = scan;
   lf_bits_ = bits;
+  next_bits_ = next;
   return skipped;
 }
 

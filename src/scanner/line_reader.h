@@ -47,8 +47,9 @@ class LineReader {
   // until the next call; kSlack bytes from text->data() on may be read.
   Result Next(std::string_view* text) {
     // Most pieces are lines in the middle of the buffer whose LF is marked
-    // in lf_bits_ already: one bit operation finds it.
-    if (static_cast<size_t>(end_ - pos_) >= kWindow) {
+    // in lf_bits_ already: one bit operation finds it, and one comparison
+    // tells that the piece is seen whole and holds no NUL.
+    if (pos_ < quick_end_) {
       while (lf_bits_ == 0 && scan_ + 64 < pos_ + kMaxPiece) NextChunk();
       if (lf_bits_ != 0) {
         const char* start = pos_;
@@ -57,12 +58,19 @@ class LineReader {
           lf_bits_ &= lf_bits_ - 1;
           // CR LF reads as LF.
           const char* stop = lf > start && lf[-1] == '\r' ? lf - 1 : lf;
-          return Deliver(start, static_cast<size_t>(stop - start), lf + 1,
-                         text);
+          pos_ = lf + 1;
+          *text = std::string_view(start, static_cast<size_t>(stop - start));
+          return Result::kPiece;
         }
       }
     }
-    return NextPiece(text);
+    // The piece is read into a local of this function: had its caller's
+    // variable been passed on to a function that is not inlined, it would
+    // live in memory even on the quick path.
+    std::string_view piece;
+    const Result result = NextPiece(&piece);
+    *text = piece;
+    return result;
   }
 
   // Passes over the pieces that come next as long as each starts with an
@@ -103,22 +111,23 @@ class LineReader {
   // Moves the unread bytes to the front and reads until kWindow bytes are
   // buffered or the input has ended; returns false on a read error.
   bool Fill();
-  // Points nul_ at the first NUL byte at or after pos_, or at end_.
+  // Points nul_ at the first NUL byte at or after pos_, or at end_, and
+  // sets quick_end_ to match.
   void FindNul();
-  // Moves scan_ to the next chunk and marks its LF bytes in lf_bits_; bytes
-  // at or past end_ get no mark. Called only while scan_ + 64 < end_.
+  // Moves scan_ to the next chunk, whose LF bytes next_bits_ marks, and
+  // marks those of the chunk after it there; bytes at or past end_ get no
+  // mark. Called only while scan_ + 64 < end_.
   void NextChunk() {
     scan_ += 64;
-    lf_bits_ = ChunkLineFeeds(scan_);
+    lf_bits_ = next_bits_;
+    next_bits_ = ChunkLineFeeds(scan_ + 64);
   }
   // Returns bit i set where chunk[i] is an LF, for the 64 bytes at `chunk`
-  // (chunk < end_); bytes at or past end_ give no bit.
-  uint64_t ChunkLineFeeds(const char* chunk) const {
-    uint64_t bits =
-        ByteMask32(chunk, '\n') | uint64_t{ByteMask32(chunk + 32, '\n')} << 32;
-    size_t valid = static_cast<size_t>(end_ - chunk);
-    if (valid < 64) bits &= (uint64_t{1} << valid) - 1;
-    return bits;
+  // (chunk < end_ + 64); bytes at or past end_ give no bit, since Fill()
+  // makes the kSlack >= 128 bytes after the buffered ones zeros.
+  static uint64_t ChunkLineFeeds(const char* chunk) {
+    return ByteMask32(chunk, '\n') | uint64_t{ByteMask32(chunk + 32, '\n')}
+                                         << 32;
   }
   // Delivers the piece [start, start + size) up to any NUL in it, and moves
   // on to `next`.
@@ -140,6 +149,9 @@ class LineReader {
   const char* pos_;  // first unread byte
   const char* end_;  // one past the last buffered byte
   const char* nul_;  // first NUL byte at or after pos_, or end_
+  // A piece that starts before quick_end_ is seen whole in the buffer and
+  // holds no NUL: kWindow bytes from its start on are buffered, none a NUL.
+  const char* quick_end_;
   // Line ends are found a 64-byte chunk at a time, ahead of the pieces, so
   // that finding where one piece ends is a bit operation that the next
   // piece need not wait for. lf_bits_ marks the LF bytes of the chunk at
@@ -147,6 +159,11 @@ class LineReader {
   // hold no LF.
   const char* scan_;
   uint64_t lf_bits_ = 0;
+  // The LF bytes of the chunk after scan_'s, marked a chunk ahead: a piece
+  // that starts a chunk then finds its line end without waiting for the
+  // compares of that chunk, which are no longer on the chain from one
+  // piece to the next.
+  uint64_t next_bits_ = 0;
   bool exhausted_ = false;  // the source, or a 0x1A byte, has ended the input
   bool at_start_ = true;    // nothing has been delivered yet
   // The bytes after a 0x1A mark that were read with it: [mark_tail_,

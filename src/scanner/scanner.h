@@ -54,7 +54,7 @@ class LineScanner {
   // Kind of the header just reported, or of the data line's section.
   SectionKind kind() const { return kind_; }
   // Trimmed text of the data line just reported; valid until Next().
-  std::string_view text() const { return text_; }
+  std::string_view text() const { return RightTrim(text_); }
   // The error of a kError result.
   const Error& error() const { return *error_; }
   // Count of pieces read so far in this pass; the first is line 1.
@@ -123,6 +123,7 @@ class LineScanner {
   SectionKind kind_ = SectionKind::None;         // of the current section
   bool reported_[4] = {true, true, true, true};  // by SectionKind
   bool skip_data_ = false;  // !reported_[kind_]: data lines are passed over
+  // The data line just reported; in a run, with its trailing blanks.
   std::string_view text_;
   std::optional<Error> error_;
   std::unique_ptr<CheckState> check_;  // null: no check
@@ -149,14 +150,22 @@ inline LineScanner::Result LineScanner::Scan() {
 
     // Most pieces are data lines that start with their number: no leading
     // blank to trim and nothing else to tell apart. The digit also stops
-    // the right trim, so that loop needs no bound.
-    if (!piece.empty() && IsDigit(piece[0])) {
+    // the right trim, so that loop needs no bound. The first byte may be
+    // read even from an empty piece (the reader allows it): it is then the
+    // line end, a NUL or a zero, never a digit.
+    if (IsDigit(*piece.data())) {
       if (!kCheck && skip_data_) continue;
-      const char* p = piece.data();
-      size_t n = piece.size();
-      while (IsBlank(p[n - 1])) --n;
-      text_ = std::string_view(p, n);
-      if (kCheck && kind_ == SectionKind::None) InspectOutsideLine(text_);
+      if (kCheck) {
+        const char* p = piece.data();
+        size_t n = piece.size();
+        while (IsBlank(p[n - 1])) --n;
+        text_ = std::string_view(p, n);
+        if (kind_ == SectionKind::None) InspectOutsideLine(text_);
+      } else {
+        // A run leaves the trailing blanks: they are delimiters, which
+        // change none of the split's tokens, and text() trims them.
+        text_ = piece;
+      }
       return Result::kDataLine;
     }
 
@@ -230,35 +239,39 @@ BRIXNEL_ALWAYS_INLINE inline Status LineScanner::SplitDataLine(
   // first non-digit (a delimiter is one) or at the end of the line. Most
   // numbers have one or two digits: those are read straight from the bytes,
   // without waiting for the count of digits. More than 8 may be out of
-  // range: the long split checks them.
-  const unsigned d0 = static_cast<unsigned char>(p[0] - '0');
-  const unsigned d1 = static_cast<unsigned char>(p[1] - '0');
-  const unsigned d2 = static_cast<unsigned char>(p[2] - '0');
-  const bool two_digits = n > 1 && d1 < 10;
+  // range: the long split checks them. The bytes p[1] and p[2] are read
+  // even past the end of the line: if p[2] is, the count of digits stops
+  // at the end; if p[1] is, the line has one byte, and whatever number is
+  // read, it fails for want of a second token.
+  const unsigned d0 = static_cast<unsigned char>(p[0]) - unsigned{'0'};
+  const unsigned d1 = static_cast<unsigned char>(p[1]) - unsigned{'0'};
+  const unsigned d2 = static_cast<unsigned char>(p[2]) - unsigned{'0'};
+  const bool two_digits = d1 < 10;
   uint32_t number = two_digits ? d0 * 10 + d1 : d0;
-  if (two_digits && n > 2 && d2 < 10) {
-    const unsigned digits = CountTrailingZeros(uint64_t{NonDigitMask16(p)} |
+  if (two_digits && d2 < 10) {
+    const uint64_t digits = CountTrailingZeros(uint64_t{NonDigitMask16(p)} |
                                                uint64_t{1} << 16 | past_end);
     if (digits > 8) return SplitLongDataLine(out);
-    number = ParseDigits(LoadWord(p), digits);
+    number = ParseDigits(LoadWord(p), static_cast<unsigned>(digits));
   }
 
-  // Token starts: clear bits after a set one (or at 0); token ends: set
-  // bits after a clear one. They alternate, so the k-th of each bound the
-  // k-th token, and each is found without waiting for the tokens before.
-  uint64_t starts = ~delimiters & (delimiters << 1 | 1);
+  // Token starts: clear bits after a set one; token ends: set bits after a
+  // clear one. They alternate, so the k-th of each bound the k-th token,
+  // and each is found without waiting for the tokens before. The first
+  // token starts at bit 0, a digit, which this marks not: the lowest start
+  // is the second token's, one step sooner on the way to its bytes.
+  uint64_t starts = ~delimiters & delimiters << 1;
   uint64_t ends = delimiters & ~(delimiters << 1);
 
-  starts &= starts - 1;
   ends &= ends - 1;
   if (starts == 0) return SplitError(MessageId::kMissingSecond);
-  const unsigned second = CountTrailingZeros(starts);
-  const unsigned second_end = CountTrailingZeros(ends);
+  const uint64_t second = CountTrailingZeros(starts);
+  const uint64_t second_end = CountTrailingZeros(ends);
   starts &= starts - 1;
   ends &= ends - 1;
   if (starts == 0) return SplitError(MessageId::kMissingThird);
-  const unsigned third = CountTrailingZeros(starts);
-  const unsigned third_end = CountTrailingZeros(ends);
+  const uint64_t third = CountTrailingZeros(starts);
+  const uint64_t third_end = CountTrailingZeros(ends);
 
   out->number = static_cast<int32_t>(number);
   FillNameField(p + second, second_end - second, &out->first);

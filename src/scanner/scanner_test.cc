@@ -219,6 +219,15 @@ TEST(SplitDataLineTest, SplitsNumberAndNames) {
       {"0 ABCDEFGH B;x",
        "0|41 42 43 44 45 46 47 48 00|42 3B 78 00 00 00 00 00 00"},
       {"1 A B\r", "1|41 00 00 00 00 00 00 00 00|42 0D 00 00 00 00 00 00 00"},
+      // Trailing blanks change no token, within 64 bytes or past them.
+      {"1 ABC DEF \t ", abc_def},
+      {"1 ABC DEF" + std::string(70, ' '), abc_def},
+      // Leading blanks fill the 255 bytes of a piece, and the bytes after
+      // its last digit are the next piece's digits.
+      {std::string(253, ' ') + "12" + "3 A B",
+       "Bad syntax on line 5, missing second token\n"},
+      {std::string(254, ' ') + "1" + "23 A B",
+       "Bad syntax on line 5, missing second token\n"},
       {"1", "Bad syntax on line 5, missing second token\n"},
       {"1,,, \t", "Bad syntax on line 5, missing second token\n"},
       {"1 A", "Bad syntax on line 5, missing third token\n"},
