@@ -228,6 +228,7 @@ class Checksum {
   static constexpr int kScrambleShift = 29;
   static constexpr long long kScrambleMultiplier = 0x9E3779B1;
 
+  // Returns the 8 bytes at p as a word, in the machine's byte order.
   static uint64_t Load(const char* p) {
     uint64_t word;
     std::memcpy(&word, p, sizeof word);
@@ -243,6 +244,7 @@ class Checksum {
     lanes->sums[lane] += word;
     lanes->products[lane] += (w & 0xFFFFFFFFu) * (w >> 32);
   }
+  // Returns the product sum `x` scrambled at the end of a block.
   static uint64_t Scramble(uint64_t x) {
     x ^= x >> kScrambleShift;
     return x * static_cast<uint64_t>(kScrambleMultiplier);
