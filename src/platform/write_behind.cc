@@ -5,11 +5,23 @@
 
 namespace brixnel {
 
-WriteBehind::WriteBehind(ByteSink* sink) : sink_(sink) {}
+std::unique_ptr<WriteBehind> WriteBehind::Create(ByteSink* sink) {
+  std::unique_ptr<WriteBehind> writer(new (std::nothrow) WriteBehind(sink));
+  if (writer == nullptr) return nullptr;
+  try {
+    writer->thread_ = std::thread(&WriteBehind::Run, writer.get());
+  } catch (const std::system_error&) {
+    return nullptr;  // no thread left to the process
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  return writer;
+}
 
 WriteBehind::~WriteBehind() {
-  if (in_flight_) (void)Wait();
+  // A writer whose thread could not be started goes without one from Create().
   if (!thread_.joinable()) return;
+  if (in_flight_) (void)Wait();
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
@@ -20,20 +32,6 @@ WriteBehind::~WriteBehind() {
 
 void WriteBehind::Start(const char* data, size_t size) {
   in_flight_ = true;
-  if (!tried_thread_) {
-    tried_thread_ = true;
-    // Without a thread (none left to the process, or no memory for one)
-    // the blocks are written here, as they would be without this class.
-    try {
-      thread_ = std::thread(&WriteBehind::Run, this);
-    } catch (const std::system_error&) {
-    } catch (const std::bad_alloc&) {
-    }
-  }
-  if (!thread_.joinable()) {
-    taken_ = sink_->Write(data, size);
-    return;
-  }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     data_ = data;
@@ -45,7 +43,6 @@ void WriteBehind::Start(const char* data, size_t size) {
 
 size_t WriteBehind::Wait() {
   in_flight_ = false;
-  if (!thread_.joinable()) return taken_;
   std::unique_lock<std::mutex> lock(mutex_);
   done_.wait(lock, [this] { return written_; });
   written_ = false;

@@ -3,6 +3,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -15,12 +16,13 @@ namespace brixnel {
 // file system in memory a write costs the kernel as much as making the
 // bytes costs the caller, so overlapping the two nearly halves a large run.
 // The sink sees the same writes, in the same order, as if they were made
-// in the caller; where no thread can be started, they are.
+// in the caller.
 class WriteBehind {
  public:
-  // Makes a writer to `sink` (not owned; it must outlive this); the thread
-  // is started with the first block.
-  explicit WriteBehind(ByteSink* sink);
+  // Returns a writer to `sink` (not owned; it must outlive the writer) with
+  // its thread started, or null if no thread, or no memory for one, can be
+  // had: the caller then writes in place.
+  static std::unique_ptr<WriteBehind> Create(ByteSink* sink);
   // Waits for the block in flight, if any, and ends the thread.
   ~WriteBehind();
   WriteBehind(const WriteBehind&) = delete;
@@ -36,12 +38,12 @@ class WriteBehind {
   bool in_flight() const { return in_flight_; }
 
  private:
+  explicit WriteBehind(ByteSink* sink) : sink_(sink) {}
   // The thread's loop: writes each block handed to it until told to stop.
   void Run();
 
   ByteSink* sink_;
   bool in_flight_ = false;
-  bool tried_thread_ = false;  // a start of the thread has been tried
   // Shared with the thread, under mutex_.
   std::mutex mutex_;
   std::condition_variable handed_;  // a block, or the stop, for the thread

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,7 +41,9 @@ TEST(WriteBehindTest, WritesEachBlockWholeAndInOrderOffTheCaller) {
   // Wait() said it was written. They outlive the writer.
   std::string a, b;
   {
-    WriteBehind behind(&sink);
+    std::unique_ptr<WriteBehind> writer = WriteBehind::Create(&sink);
+    ASSERT_NE(nullptr, writer);
+    WriteBehind& behind = *writer;
     for (int i = 0; i < 50; ++i) {
       std::string& block = i % 2 == 0 ? a : b;
       block.assign(10 + static_cast<size_t>(i),
@@ -64,7 +67,9 @@ TEST(WriteBehindTest, WritesEachBlockWholeAndInOrderOffTheCaller) {
 
 TEST(WriteBehindTest, ReportsHowMuchOfABlockTheSinkTook) {
   RecordingSink sink(1500);
-  WriteBehind behind(&sink);
+  std::unique_ptr<WriteBehind> writer = WriteBehind::Create(&sink);
+  ASSERT_NE(nullptr, writer);
+  WriteBehind& behind = *writer;
   const std::string block(1000, 'x');
   behind.Start(block.data(), block.size());
   EXPECT_EQ(1000u, behind.Wait());

@@ -40,13 +40,13 @@ bool TableWriter::Flush() {
 
 void TableWriter::StartWritingBehind() {
   tried_behind_ = true;
-  // Where memory is short, the writer goes on with its first block, written
-  // here each time it fills.
+  // Where memory or a thread is short, the writer goes on with its first
+  // block, written here each time it fills.
   std::unique_ptr<char[]> block(new (std::nothrow) char[kBlockSize]);
   std::unique_ptr<char[]> spare(new (std::nothrow) char[kBlockSize]);
-  std::unique_ptr<WriteBehind> behind(new (std::nothrow)
-                                          WriteBehind(sink_.get()));
-  if (block == nullptr || spare == nullptr || behind == nullptr) return;
+  if (block == nullptr || spare == nullptr) return;
+  std::unique_ptr<WriteBehind> behind = WriteBehind::Create(sink_.get());
+  if (behind == nullptr) return;
   buffer_ = std::move(block);
   spare_ = std::move(spare);
   behind_ = std::move(behind);

@@ -15,8 +15,10 @@ fails the check, as does a status 0 next to a table that is not complete.
   concurrent   many runs on different inputs at once in one directory;
   changed      the input renamed over, grown, cut or touched between the
                two passes (strace delays the second opening);
-  faults       a closed pipe as standard output, the file-size limit, and
-               a table whose identity cannot be read (strace fails fstat);
+  faults       a closed pipe as standard output, the file-size limit, a
+               table whose identity cannot be read (strace fails fstat),
+               and large tables when no second thread can be started
+               (strace fails clone);
   rewrite      the input rewritten with its size and modification time put
                back (touch -r), between the readings and during the first,
                and one rewrite that only swaps two lines; on the disk and on
@@ -297,10 +299,25 @@ def check_faults(brixnel, work):
           run.stdout == b"Cannot open switches.lmp for writing\n",
           f"identity unknown: status {run.returncode}, {run.stdout!r}")
     check(read(table) == b"old bytes", "identity unknown: table was changed")
+
+    # Tables of several blocks are written behind on a second thread; when
+    # none can be started, the run writes them itself, to the same bytes.
+    write(os.path.join(d, "d.DAT"), definition_file("W", 60000, 60000))
+    subprocess.run([brixnel, "d"], cwd=d, check=True)
+    whole = {t: read(os.path.join(d, t)) for t in TABLES}
+    run = subprocess.run(
+        ["strace", "-f", "-qq", "-o", "/dev/null",
+         "-e", "inject=clone,clone3:error=EAGAIN", brixnel, "d"],
+        cwd=d, capture_output=True)
+    check(run.returncode == 0 and run.stdout == b"",
+          f"no thread: status {run.returncode}, {run.stdout!r}")
+    check({t: read(os.path.join(d, t)) for t in TABLES} == whole,
+          "no thread: tables differ")
     shutil.rmtree(d)
     print("faults: a closed pipe gives status 1; the file-size limit gives "
           "'Error writing', status 1 and whole records; a table whose "
-          "identity cannot be read is refused and left untouched")
+          "identity cannot be read is refused and left untouched; without "
+          "a second thread the tables are the same")
 
 
 def keep_stamp_write(path, data):
