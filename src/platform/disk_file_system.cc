@@ -188,8 +188,9 @@ bool DiskFileSystem::CutTable(const std::string& name, uint64_t size) {
 std::unique_ptr<ByteSink> DiskFileSystem::CreateOutput(
     const std::string& path) {
   FileStamp stamp;
-  if (OsFile::Lookup(path) != FileProblem::kNotFound &&
-      (!OsFile::StampOfPath(path, &stamp) || IsInput(stamp))) {
+  const FileProblem found = OsFile::Lookup(path, &stamp);
+  if (found != FileProblem::kNotFound &&
+      (found != FileProblem::kNone || IsInput(stamp))) {
     return nullptr;
   }
   auto file = std::make_unique<OutputFile>();

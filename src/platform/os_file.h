@@ -60,14 +60,9 @@ class OsFile {
   // Creates `path` as a new empty file for writing; fails (a closed OsFile)
   // if anything exists at `path` already.
   static OsFile CreateNew(const std::string& path);
-  // Stores the stamp of whatever `path` names, links followed; returns
-  // false if it names nothing or cannot be examined.
-  static bool StampOfPath(const std::string& path, FileStamp* stamp);
   // Stores the stamp of the file that standard output is; returns false if
   // it cannot be examined (on Windows: a console or pipe, no disk file).
   static bool StampOfStandardOutput(FileStamp* stamp);
-  // Returns true if anything exists at `path`, links followed.
-  static bool Exists(const std::string& path);
   // Looks `path` up, links followed: kNone if something exists there,
   // kNotFound if nothing does, else why it cannot be looked up. With kNone,
   // stores the stamp of what is there in *stamp (if not null); a stamp that

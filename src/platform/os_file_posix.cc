@@ -104,23 +104,11 @@ OsFile OsFile::CreateNew(const std::string& path) {
   return fd < 0 ? OsFile() : OsFile(fd);
 }
 
-bool OsFile::StampOfPath(const std::string& path, FileStamp* stamp) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return false;
-  *stamp = StampOf(st);
-  return true;
-}
-
 bool OsFile::StampOfStandardOutput(FileStamp* stamp) {
   struct stat st;
   if (::fstat(STDOUT_FILENO, &st) != 0) return false;
   *stamp = StampOf(st);
   return true;
-}
-
-bool OsFile::Exists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
 }
 
 FileProblem OsFile::Lookup(const std::string& path, FileStamp* stamp) {

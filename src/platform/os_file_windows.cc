@@ -105,14 +105,6 @@ OsFile OsFile::CreateNew(const std::string& path) {
   return OsFile(FromHandle(handle));
 }
 
-bool OsFile::StampOfPath(const std::string& path, FileStamp* stamp) {
-  HANDLE handle =
-      CreateFileA(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  OsFile file(FromHandle(handle));
-  return file.is_open() && file.Stamp(stamp);
-}
-
 bool OsFile::StampOfStandardOutput(FileStamp* stamp) {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   if (out == nullptr || out == INVALID_HANDLE_VALUE ||
@@ -124,10 +116,6 @@ bool OsFile::StampOfStandardOutput(FileStamp* stamp) {
   bool known = file.Stamp(stamp);
   file.handle_ = kClosed;
   return known;
-}
-
-bool OsFile::Exists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 FileProblem OsFile::Lookup(const std::string& path, FileStamp* stamp) {
