@@ -172,6 +172,35 @@ TEST(ConvertTest, ReportsTablesThatCannotBeWritten) {
   }
 }
 
+TEST(ConvertTest, TablesAreWrittenInFullBlocksHoweverSmallTheyStart) {
+  // The table's first block grows in memory before anything is written: the
+  // sink gets the whole table at its end, or else 64 KiB (3,276 switch
+  // records) first, and every byte arrives.
+  const struct {
+    int records;
+    std::vector<size_t> writes;
+  } cases[] = {
+      {0, {20}},
+      {203, {4080}},  // records and terminator fit in the first page
+      {204, {4100}},  // the terminator overflows it
+      {205, {4120}},  // a record does
+      {3275, {65520}},
+      {3276, {65520, 20}},
+      {3277, {65520, 40}},
+  };
+  for (const auto& c : cases) {
+    std::string input = "[SWITCHES]\n", table;
+    for (int i = 0; i < c.records; ++i) {
+      input += "1 ABC DEF\n";
+      table += kSwitchAbcDef;
+    }
+    MemoryFileSystem fs;
+    EXPECT_EQ("", ConvertIn(&fs, input));
+    EXPECT_EQ(table + kSwitchTerminator, fs.Table(kSwitches)) << c.records;
+    EXPECT_EQ(c.writes, fs.WriteSizes(kSwitches)) << c.records;
+  }
+}
+
 TEST(ConvertTest, WriteThatFailsBehindIsTheErrorOfTheRun) {
   // A table of several blocks is written behind the scanning, so a write
   // that fails may come to light only after a later error has been read.
