@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "memory_file_system.h"
+#include "tables/table_writer.h"
 #include "test_util.h"
 
 namespace brixnel {
@@ -174,23 +175,25 @@ TEST(ConvertTest, ReportsTablesThatCannotBeWritten) {
 
 TEST(ConvertTest, TablesAreWrittenInFullBlocksHoweverSmallTheyStart) {
   // The table's first block grows in memory before anything is written: the
-  // sink gets the whole table at its end, or else 64 KiB (3,276 switch
-  // records) first, and every byte arrives.
+  // sink gets the whole table at its end, or else a full first block of
+  // switch records first, and every byte arrives.
+  const size_t start = TableWriter::kStartBlockSize / 20;  // records
+  const size_t full = TableWriter::kFirstBlockSize / 20;
   const struct {
-    int records;
+    size_t records;
     std::vector<size_t> writes;
   } cases[] = {
       {0, {20}},
-      {203, {4080}},  // records and terminator fit in the first page
-      {204, {4100}},  // the terminator overflows it
-      {205, {4120}},  // a record does
-      {3275, {65520}},
-      {3276, {65520, 20}},
-      {3277, {65520, 40}},
+      {start - 1, {start * 20}},       // records and terminator fit the start
+      {start, {start * 20 + 20}},      // the terminator overflows it
+      {start + 1, {start * 20 + 40}},  // a record does
+      {full - 1, {full * 20}},
+      {full, {full * 20, 20}},
+      {full + 1, {full * 20, 40}},
   };
   for (const auto& c : cases) {
     std::string input = "[SWITCHES]\n", table;
-    for (int i = 0; i < c.records; ++i) {
+    for (size_t i = 0; i < c.records; ++i) {
       input += "1 ABC DEF\n";
       table += kSwitchAbcDef;
     }

@@ -31,8 +31,7 @@ int Run(int argc, char** argv) {
   // The one place where a run's message reaches the console. Output that
   // was asked for (--help, --version, findings) and could not be written is
   // a failure.
-  bool printed = findings.Write(outcome.output.data(),
-                               outcome.output.size()) ==
+  bool printed = findings.Write(outcome.output.data(), outcome.output.size()) ==
                      outcome.output.size() &&
                  findings.Close();
   return printed ? outcome.status : 1;

@@ -275,9 +275,9 @@ TEST(LineReaderTest, ReadsTheWholeSourceWhateverSizeItClaims) {
   std::string input;
   for (int i = 0; i < 3000; ++i) input += "line " + std::to_string(i) + "\r\n";
   const std::vector<std::string> pieces = ReferencePieces(input);
-  for (uint64_t claimed : {uint64_t{0}, uint64_t{1}, uint64_t{300},
-                           uint64_t{input.size()}, uint64_t{input.size() * 2},
-                           ByteSource::kUnknownSize}) {
+  for (uint64_t claimed :
+       {uint64_t{0}, uint64_t{1}, uint64_t{300}, uint64_t{input.size()},
+        uint64_t{input.size() * 2}, ByteSource::kUnknownSize}) {
     ClaimingSource source(input, claimed);
     LineReader reader(&source, 4096);
     std::vector<std::string> got;

@@ -36,11 +36,12 @@ class TableWriter {
   // and waking a thread can take tens of microseconds, so the blocks behind
   // are large enough to make that rare.
   //
-  // The first block starts at one page and grows to its full size before
-  // anything is written: a small table touches one page of memory, not the
-  // page behind a full block that the allocator writes its header into,
-  // while the sink sees the same writes either way.
-  static constexpr size_t kStartBlockSize = 4 * 1024;
+  // The first block starts small, room for the table of a typical
+  // hand-written file (a hundred records), and grows to its full size before
+  // anything is written: such a table touches a page of memory or two, not
+  // also the page behind a full block that the allocator writes its header
+  // into, while the sink sees the same writes either way.
+  static constexpr size_t kStartBlockSize = 2 * 1024;
   static constexpr size_t kFirstBlockSize = 64 * 1024;
   static constexpr size_t kBlockSize = 1024 * 1024;
 
