@@ -14,7 +14,8 @@ class MemoryFileSystem::Source : public ByteSource {
         opening_(input.opens),
         expected_(expected),
         sizes_(sizes),
-        limit_(limit) {}
+        limit_(limit),
+        size_(input.bytes.size()) {}
 
   bool Read(char* buffer, size_t capacity, size_t* got) override {
     *got = 0;
@@ -49,6 +50,7 @@ class MemoryFileSystem::Source : public ByteSource {
     return true;
   }
   FileProblem problem() const override { return problem_; }
+  uint64_t expected_size() const override { return size_; }
 
  private:
   Input& input_;
@@ -56,6 +58,7 @@ class MemoryFileSystem::Source : public ByteSource {
   Stamp expected_;
   const std::vector<size_t>& sizes_;
   size_t limit_;
+  size_t size_;  // of the input when it was opened
   size_t pos_ = 0;
   size_t turn_ = 0;
   FileProblem problem_ = FileProblem::kNone;
@@ -86,6 +89,7 @@ class MemoryFileSystem::Sink : public ByteSink {
     size_t room = limit_ - std::min(limit_, bytes_->size());
     size_t taken = std::min(size, room);
     bytes_->append(data, taken);
+    fs_->write_sizes_[name_].push_back(size);
     return taken;
   }
 

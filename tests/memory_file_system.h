@@ -77,6 +77,11 @@ class MemoryFileSystem : public FileSystem {
   bool HasTable(const std::string& name) const;
   // Returns the bytes of the table `name` ("" if it was not created).
   std::string Table(const std::string& name) const;
+  // Returns the sizes of the writes asked of the table `name`, in order.
+  std::vector<size_t> WriteSizes(const std::string& name) const {
+    auto sizes = write_sizes_.find(name);
+    return sizes == write_sizes_.end() ? std::vector<size_t>() : sizes->second;
+  }
   // Returns true if every table created has been closed again.
   bool AllClosed() const { return open_sinks_ == 0; }
 
@@ -152,6 +157,7 @@ class MemoryFileSystem : public FileSystem {
   std::set<std::string> bad_close_;
   std::map<std::string, size_t> write_limits_;
   std::map<std::string, std::string> tables_;
+  std::map<std::string, std::vector<size_t>> write_sizes_;
   int open_sinks_ = 0;
 };
 

@@ -93,6 +93,10 @@ Outcome RunCheck(int argc, const char* const* argv, FileSystem* fs,
   return outcome;
 }
 
+// What --help prints. Made only when asked for: a conversion has no use
+// for it.
+std::string HelpText() { return std::string(kUsageText) + kHelpOptionsText; }
+
 }  // namespace
 
 std::string VersionLine() {
@@ -104,11 +108,10 @@ Outcome RunProgram(int argc, const char* const* argv, FileSystem* fs,
   if (argc < 2) return {1, kUsageText};
   std::string path = argv[1];
   // Only these exact words are options; "-h" or "--HELP" name files.
-  const std::string help = std::string(kUsageText) + kHelpOptionsText;
-  if (path == "--help") return {0, help};
+  if (path == "--help") return {0, HelpText()};
   if (path == "--check") return RunCheck(argc, argv, fs, check_output);
 #ifdef _WIN32
-  if (path == "/?") return {0, help};
+  if (path == "/?") return {0, HelpText()};
   // A Windows console hands wildcard patterns to the program as typed, where
   // other shells expand them; the C runtime's own expansion lists matches in
   // directory order. So the pattern is expanded here, to the first match in

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "memory_file_system.h"
+#include "tables/table_writer.h"
 #include "test_util.h"
 
 namespace brixnel {
@@ -169,6 +170,37 @@ TEST(ConvertTest, ReportsTablesThatCannotBeWritten) {
                   ConvertIn(&fs, input));
       }
     }
+  }
+}
+
+TEST(ConvertTest, TablesAreWrittenInFullBlocksHoweverSmallTheyStart) {
+  // The table's first block grows in memory before anything is written: the
+  // sink gets the whole table at its end, or else a full first block of
+  // switch records first, and every byte arrives.
+  const size_t start = TableWriter::kStartBlockSize / 20;  // records
+  const size_t full = TableWriter::kFirstBlockSize / 20;
+  const struct {
+    size_t records;
+    std::vector<size_t> writes;
+  } cases[] = {
+      {0, {20}},
+      {start - 1, {start * 20}},       // records and terminator fit the start
+      {start, {start * 20 + 20}},      // the terminator overflows it
+      {start + 1, {start * 20 + 40}},  // a record does
+      {full - 1, {full * 20}},
+      {full, {full * 20, 20}},
+      {full + 1, {full * 20, 40}},
+  };
+  for (const auto& c : cases) {
+    std::string input = "[SWITCHES]\n", table;
+    for (size_t i = 0; i < c.records; ++i) {
+      input += "1 ABC DEF\n";
+      table += kSwitchAbcDef;
+    }
+    MemoryFileSystem fs;
+    EXPECT_EQ("", ConvertIn(&fs, input));
+    EXPECT_EQ(table + kSwitchTerminator, fs.Table(kSwitches)) << c.records;
+    EXPECT_EQ(c.writes, fs.WriteSizes(kSwitches)) << c.records;
   }
 }
 

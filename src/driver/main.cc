@@ -10,13 +10,18 @@ namespace {
 
 // Standard output as a check writes its findings: as they come, through the
 // same text stream as every other message, so that lines end as theirs do.
+// A conversion that prints nothing leaves the stream untouched.
 class ConsoleText : public brixnel::ByteSink {
  public:
   size_t Write(const char* data, size_t size) override {
+    used_ = used_ || size > 0;
     return std::fwrite(data, 1, size, stdout);
   }
   bool Cut(uint64_t) override { return false; }
-  bool Close() override { return std::fflush(stdout) == 0; }
+  bool Close() override { return !used_ || std::fflush(stdout) == 0; }
+
+ private:
+  bool used_ = false;
 };
 
 int Run(int argc, char** argv) {
@@ -26,8 +31,8 @@ int Run(int argc, char** argv) {
   // The one place where a run's message reaches the console. Output that
   // was asked for (--help, --version, findings) and could not be written is
   // a failure.
-  bool printed = std::fwrite(outcome.output.data(), 1, outcome.output.size(),
-                             stdout) == outcome.output.size() &&
+  bool printed = findings.Write(outcome.output.data(), outcome.output.size()) ==
+                     outcome.output.size() &&
                  findings.Close();
   return printed ? outcome.status : 1;
 }

@@ -39,6 +39,7 @@ class FileSource : public ByteSource {
     return true;
   }
   FileProblem problem() const override { return problem_; }
+  uint64_t expected_size() const override { return expected_.size; }
 
  private:
   OsFile file_;

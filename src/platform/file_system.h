@@ -34,6 +34,12 @@ class ByteSource {
   virtual bool Read(char* buffer, size_t capacity, size_t* got) = 0;
   // Why the last Read() failed: kIo or kChanged (kNone while none failed).
   virtual FileProblem problem() const = 0;
+  // The number of bytes the source holds, if it knows it (a file's size as
+  // its first opening found it), else kUnknownSize: a hint for sizing a
+  // buffer, never a promise about what Read() delivers.
+  virtual uint64_t expected_size() const { return kUnknownSize; }
+
+  static constexpr uint64_t kUnknownSize = UINT64_MAX;
 };
 
 // Where a table's bytes go.

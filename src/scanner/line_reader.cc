@@ -5,9 +5,15 @@
 
 namespace brixnel {
 
+size_t LineReader::BlockFor(const ByteSource& source, size_t block_size) {
+  const uint64_t expected = source.expected_size();
+  if (expected >= block_size) return block_size;  // kUnknownSize included
+  return static_cast<size_t>(expected) + 1;
+}
+
 LineReader::LineReader(ByteSource* source, size_t block_size)
     : source_(source),
-      capacity_(std::max(block_size, kWindow) + kWindow),
+      capacity_(std::max(BlockFor(*source, block_size), kWindow) + kWindow),
       buffer_(new char[capacity_ + kSlack]),
       pos_(buffer_.get()),
       end_(buffer_.get()),

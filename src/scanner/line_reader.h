@@ -39,7 +39,8 @@ class LineReader {
   enum class Result { kPiece, kEnd, kError };
 
   // Makes a reader over `source` (not owned), starting at its current
-  // position; `block_size` is the size of the reads asked of the source.
+  // position; `block_size` is the size of the reads asked of the source,
+  // made smaller for a source that expects to hold less (see BlockFor()).
   explicit LineReader(ByteSource* source, size_t block_size = 64 * 1024);
 
   // Reads the next piece into *text, without its line end; returns kEnd at
@@ -106,6 +107,11 @@ class LineReader {
   // Raw bytes one piece may need to be seen whole: 255 bytes, and the LF of
   // a CR LF pair whose CR is the 255th.
   static constexpr size_t kWindow = kMaxPiece + 1;
+  // The block size for `source`: `block_size`, or less for a source that
+  // expects to hold fewer bytes, so that the buffer of a small file stays
+  // within a page or two; one byte over its size, so that the read that
+  // takes the whole file is short and seen to end it.
+  static size_t BlockFor(const ByteSource& source, size_t block_size);
   // Next() for the pieces that the quick way does not take.
   Result NextPiece(std::string_view* text);
   // Moves the unread bytes to the front and reads until kWindow bytes are

@@ -13,6 +13,8 @@
 namespace brixnel {
 namespace {
 
+using namespace std::string_literals;
+
 // Reads all pieces of `input`, the source handing out reads of `sizes` in
 // turn; "<error>" marks a read error. Stores the reader's checksum at the
 // end in *checksum, if given.
@@ -240,6 +242,69 @@ TEST(LineReaderTest, ReportsAReadErrorAfterThePiecesBeforeIt) {
   EXPECT_EQ(LineReader::Result::kError, result);
   EXPECT_GT(pieces, 0);
   EXPECT_LE(pieces, 60);  // no piece beyond the bytes that were delivered
+}
+
+// A source of `bytes` that claims to hold `claimed` bytes and keeps the
+// capacity of the first read asked of it.
+class ClaimingSource : public ByteSource {
+ public:
+  ClaimingSource(std::string bytes, uint64_t claimed)
+      : bytes_(std::move(bytes)), claimed_(claimed) {}
+  bool Read(char* buffer, size_t capacity, size_t* got) override {
+    if (first_capacity_ == 0) first_capacity_ = capacity;
+    *got = std::min(capacity, bytes_.size() - pos_);
+    bytes_.copy(buffer, *got, pos_);
+    pos_ += *got;
+    return true;
+  }
+  FileProblem problem() const override { return FileProblem::kNone; }
+  uint64_t expected_size() const override { return claimed_; }
+  size_t first_capacity() const { return first_capacity_; }
+
+ private:
+  std::string bytes_;
+  uint64_t claimed_;
+  size_t pos_ = 0;
+  size_t first_capacity_ = 0;
+};
+
+TEST(LineReaderTest, ReadsTheWholeSourceWhateverSizeItClaims) {
+  // The claimed size only fits the buffer to a small file; a source that
+  // holds more or less than it claims (a file that changed, which its stamp
+  // reports) is still read to its end.
+  std::string input;
+  for (int i = 0; i < 3000; ++i) input += "line " + std::to_string(i) + "\r\n";
+  const std::vector<std::string> pieces = ReferencePieces(input);
+  for (uint64_t claimed :
+       {uint64_t{0}, uint64_t{1}, uint64_t{300}, uint64_t{input.size()},
+        uint64_t{input.size() * 2}, ByteSource::kUnknownSize}) {
+    ClaimingSource source(input, claimed);
+    LineReader reader(&source, 4096);
+    std::vector<std::string> got;
+    std::string_view text;
+    while (reader.Next(&text) == LineReader::Result::kPiece) {
+      got.emplace_back(text);
+    }
+    EXPECT_EQ(pieces, got) << claimed;
+  }
+  // A file whose size is known and below the block size is asked for more
+  // than it holds, in one read fitted to it, so that a file source sees
+  // that one short read took it all; a larger one is read in whole blocks.
+  const size_t block = 65536;
+  for (uint64_t claimed : {0, 1, 4000, 65534, 65535, 65536, 1 << 20}) {
+    ClaimingSource source(std::string(claimed, 'x'), claimed);
+    LineReader reader(&source, block);
+    std::string_view text;
+    while (reader.Next(&text) == LineReader::Result::kPiece) {
+    }
+    const size_t asked = source.first_capacity();
+    if (claimed < block) {
+      EXPECT_GT(asked, claimed);
+      EXPECT_LT(asked, claimed + 1024);
+    } else {
+      EXPECT_GE(asked, block);
+    }
+  }
 }
 
 }  // namespace

@@ -19,11 +19,18 @@ Status TableWriter::OnHeader(SectionKind section) {
     return Error::About(MessageId::kCannotWrite, format_.name);
   }
   created_ = true;
-  if (buffer_ == nullptr) buffer_.reset(new char[kFirstBlockSize]);
+  if (buffer_ == nullptr) buffer_.reset(new char[capacity_]);
   return Status::Ok();
 }
 
 bool TableWriter::Flush() {
+  if (capacity_ < kFirstBlockSize) {
+    std::unique_ptr<char[]> block(new char[kFirstBlockSize]);
+    std::memcpy(block.get(), buffer_.get(), used_);
+    buffer_ = std::move(block);
+    capacity_ = kFirstBlockSize;
+    return true;
+  }
   if (behind_ == nullptr) {
     // A table of one block needs neither a thread nor large blocks.
     if (!WriteGathered()) return false;

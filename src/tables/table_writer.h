@@ -35,6 +35,13 @@ class TableWriter {
   // block handed to the thread costs two hand-overs between the threads,
   // and waking a thread can take tens of microseconds, so the blocks behind
   // are large enough to make that rare.
+  //
+  // The first block starts small, room for the table of a typical
+  // hand-written file (a hundred records), and grows to its full size before
+  // anything is written: such a table touches a page of memory or two, not
+  // also the page behind a full block that the allocator writes its header
+  // into, while the sink sees the same writes either way.
+  static constexpr size_t kStartBlockSize = 2 * 1024;
   static constexpr size_t kFirstBlockSize = 64 * 1024;
   static constexpr size_t kBlockSize = 1024 * 1024;
 
@@ -71,9 +78,10 @@ class TableWriter {
   uint64_t records_size() const { return written_ - format_.terminator.size(); }
 
  private:
-  // Hands the gathered bytes on: the first block is written here and now,
-  // later ones behind, after the block before them. Returns false if the
-  // first block, or the block before, failed.
+  // Makes room in a full block: grows a first block short of its full size,
+  // else hands the gathered bytes on: the first block is written here and
+  // now, later ones behind, after the block before them. Returns false if
+  // the first block, or the block before, failed.
   bool Flush();
   // Waits for the block being written behind, if any; returns false if it
   // failed, now or earlier, after cutting the table back to its last whole
@@ -100,7 +108,7 @@ class TableWriter {
   std::unique_ptr<ByteSink> sink_;
   std::unique_ptr<char[]> buffer_;     // the block being filled
   std::unique_ptr<char[]> spare_;      // the block being written behind
-  size_t capacity_ = kFirstBlockSize;  // of each block
+  size_t capacity_ = kStartBlockSize;  // of each block
   size_t used_ = 0;
   size_t handed_ = 0;  // bytes of the block being written behind
   bool failed_ = false;
