@@ -9,9 +9,10 @@
 # Windows the programs are static and marked for ASLR with 64-bit entropy and
 # DEP (--dynamicbase, --high-entropy-va, --nxcompat).
 #
-# Measured side by side on a 100-line file (5000 alternating runs of each,
-# 2 cores): 1.139 ms hardened against 1.113 ms without (-DBRIXNEL_HARDEN=OFF),
-# 2 % more, within the 5 % that the hardening may cost.
+# Measured side by side on a 100-line file (bench/run.py, the two builds
+# alternating, two runs): 1.047 and 1.042 times bench/floor.c hardened
+# against 1.038 and 1.029 without (-DBRIXNEL_HARDEN=OFF), about 1 % more,
+# within the 5 % that the hardening may cost.
 #
 # Included before the targets: it sets the compile flags of everything built.
 # brixnel_program_link_options(TARGET...) then sets the programs' link flags.
