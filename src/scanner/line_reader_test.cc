@@ -13,8 +13,6 @@
 namespace brixnel {
 namespace {
 
-using namespace std::string_literals;
-
 // Reads all pieces of `input`, the source handing out reads of `sizes` in
 // turn; "<error>" marks a read error. Stores the reader's checksum at the
 // end in *checksum, if given.
