@@ -19,6 +19,8 @@ function(day_of_week year month day out)
   set(${out} ${name} PARENT_SCOPE)
 endfunction()
 
+# Items under "## Unreleased", above the newest release, belong to no
+# version yet and are left out.
 # Debian wants every entry newer than the one below it, and several releases
 # may share a day: the k-th release from the oldest (counted from 0) is
 # dated k minutes after midnight (cmake/release_date.cmake dates the
@@ -53,7 +55,7 @@ foreach(line IN LISTS lines)
     endforeach()
     string(APPEND text "${trailer}${PACKAGE} (${version}-${REVISION}) unstable; urgency=medium\n\n")
     set(trailer "\n -- ${MAINTAINER}  ${dow}, ${day} ${month_name} ${year} ${time_h}:${time_m}:00 +0000\n\n")
-  elseif(line MATCHES "^- (.*)$")
+  elseif(line MATCHES "^- (.*)$" AND NOT trailer STREQUAL "")
     string(APPEND text "  * ${CMAKE_MATCH_1}\n")
   elseif(line MATCHES "^  +(.*)$" AND NOT trailer STREQUAL "")
     string(APPEND text "    ${CMAKE_MATCH_1}\n")

@@ -188,7 +188,9 @@ std::unique_ptr<ByteSource> MemoryFileSystem::OpenInput(const std::string& path,
   ++input.opens;
   openings_.emplace_back(path, read_locks_ > 0);
   const Stamp& first = first_.emplace(path, input.stamp).first->second;
-  return std::make_unique<Source>(input, first, read_sizes_, read_limit_);
+  const bool limited = read_limit_open_ == 0 || read_limit_open_ == input.opens;
+  return std::make_unique<Source>(input, first, read_sizes_,
+                                  limited ? read_limit_ : static_cast<size_t>(-1));
 }
 
 FileProblem MemoryFileSystem::Lookup(const std::string& path) {
@@ -215,15 +217,6 @@ std::unique_ptr<ByteSink> MemoryFileSystem::CreateTable(
   }
   tables_[name].clear();
   return std::make_unique<Sink>(this, name, false);
-}
-
-bool MemoryFileSystem::CutTable(const std::string& name, uint64_t size) {
-  auto table = tables_.find(name);
-  if (table == tables_.end()) return false;
-  if (size < table->second.size()) {
-    table->second.resize(static_cast<size_t>(size));
-  }
-  return true;
 }
 
 std::unique_ptr<HeldLock> MemoryFileSystem::LockForReading(

@@ -64,8 +64,12 @@ class MemoryFileSystem : public FileSystem {
   void FailLookup(const std::string& path, FileProblem problem) {
     lookup_problems_[path] = problem;
   }
-  // Makes reads of inputs fail (kIo) once `bytes` bytes have been delivered.
-  void FailReadAfter(size_t bytes) { read_limit_ = bytes; }
+  // Makes reads of inputs fail (kIo) once `bytes` bytes have been delivered,
+  // in every opening, or only in the `open`-th (counted from 1).
+  void FailReadAfter(size_t bytes, int open = 0) {
+    read_limit_ = bytes;
+    read_limit_open_ = open;
+  }
   // Makes the creation of the table `name` fail.
   void FailCreate(const std::string& name) { no_create_.insert(name); }
   // Makes writes to `name` fail once it holds `bytes` bytes.
@@ -95,7 +99,6 @@ class MemoryFileSystem : public FileSystem {
   }
   // A table that is linked to an input or to another table name is refused.
   std::unique_ptr<ByteSink> CreateTable(const std::string& name) override;
-  bool CutTable(const std::string& name, uint64_t size) override;
   // Outputs appear among the tables once their sink is closed.
   std::unique_ptr<ByteSink> CreateOutput(const std::string& path) override;
   std::unique_ptr<HeldLock> LockForReading(
@@ -139,6 +142,7 @@ class MemoryFileSystem : public FileSystem {
       first_;  // each input as its first opening found it
   std::vector<size_t> read_sizes_;
   size_t read_limit_ = static_cast<size_t>(-1);
+  int read_limit_open_ = 0;  // 0: every opening
   // Returns the name of the file `name` names, links followed.
   std::string Resolve(const std::string& name) const {
     auto link = links_.find(name);

@@ -10,100 +10,126 @@
 namespace brixnel {
 namespace {
 
-// What one pass left.
-struct Pass {
-  Status status;
-  uint64_t checksum = 0;      // of the bytes it read, once it read them all
-  bool changed = false;       // they were not the bytes expected
-  bool table_made = false;    // it created its table
-  uint64_t records_size = 0;  // its table without the terminator, if ok
+// What one reading of the input left.
+struct Reading {
+  Status status;  // the first failure of the pass, if any
+  // The reading consumed the whole input (also after a failure in its
+  // lines, read on for this), so `checksum` covers every byte of it.
+  bool whole = false;
+  uint64_t checksum = 0;
 };
 
 // Runs one pass over `input` (read from its start; `path` names it in
-// messages) into the table `format`: every accepted header goes to the
-// writer, data lines of the table's sections are split and written, data
-// lines of other sections are passed over unsplit. At the end of input the
-// checksum of the bytes read is compared with `*expected` (if not null), and
-// on a match the table gets its terminator. The first failure ends the pass;
-// the table keeps the records written before it.
-Pass RunPass(ByteSource* input, const std::string& path,
-             const TableFormat& format, FileSystem* fs,
-             const uint64_t* expected) {
+// messages) into `writer`, a writer of the table kFormat: every accepted
+// header goes to the writer, data lines of the table's sections are split
+// and written, data lines of other sections are passed over unsplit. The
+// first failure ends the pass; the table keeps the records written before
+// it and is left open, without its terminator, for the run to settle.
+// With `read_on`, a failure in the text's own lines (a bad token or header)
+// is followed by a reading of the rest of the input, unsplit, so that the
+// checksum still covers all of it.
+template <const TableFormat& kFormat>
+Reading RunPass(ByteSource* input, const std::string& path,
+                TableWriter* writer, bool read_on) {
   LineScanner scanner(input, path);
-  scanner.ReportDataLinesOf(format.sections);
-  TableWriter writer(format, fs);
+  scanner.ReportDataLinesOf(kFormat.sections);
   DataLine data;
-  Pass pass;
+  Reading reading;
   for (;;) {
     Status status;
+    bool in_the_text = false;  // a failure of the text, not of a file
     switch (scanner.Next()) {
       case LineScanner::Result::kEnd:
-        pass.checksum = scanner.input_checksum();
-        pass.table_made = writer.created();
-        if (expected != nullptr && pass.checksum != *expected) {
-          // The file was rewritten in a way its stamp does not show (same
-          // size, the time put back): this table was made of other bytes
-          // than the first one, so neither may look complete. A write that
-          // failed before the end is the run's error, though.
-          pass.status = writer.Abandon();
-          if (!pass.status.ok()) return pass;
-          pass.changed = true;
-          pass.status = Error::About(MessageId::kErrorReading, path);
-          return pass;
-        }
-        pass.status = writer.Finish();
-        if (pass.status.ok()) pass.records_size = writer.records_size();
-        return pass;
+        // A write that failed behind is the error of the pass.
+        reading.status = writer->Suspend();
+        reading.whole = reading.status.ok();
+        reading.checksum = scanner.input_checksum();
+        return reading;
       case LineScanner::Result::kHeader:
-        status = writer.OnHeader(scanner.kind());
+        status = writer->OnHeader(scanner.kind());
         break;
       case LineScanner::Result::kDataLine:
         status = scanner.SplitDataLine(&data);
-        if (!status.ok()) break;
-        // Each table's records are encoded with its layout as constants:
-        // one loop serves both tables, and the test goes the same way for
-        // every line of a pass.
-        status =
-            &format == &kSwitchesTable
-                ? writer.OnDataLineOf<kSwitchesTable>(scanner.kind(), data)
-                : writer.OnDataLineOf<kAnimatedTable>(scanner.kind(), data);
+        if (!status.ok()) {
+          in_the_text = true;
+          break;
+        }
+        status = writer->OnDataLineOf<kFormat>(scanner.kind(), data);
         break;
       case LineScanner::Result::kError:
         status = scanner.error();
+        in_the_text = status.error().id != MessageId::kErrorReading;
         break;
     }
-    if (!status.ok()) {
-      // A block that failed to be written behind failed before this line
-      // was read: that is the error of the pass.
-      Status written = writer.Abandon();
-      pass.table_made = writer.created();
-      pass.status = written.ok() ? status : written;
-      return pass;
+    if (status.ok()) continue;
+    // A block that failed to be written behind failed before this line was
+    // read: that is the error of the pass.
+    Status written = writer->Suspend();
+    reading.status = written.ok() ? status : written;
+    if (!written.ok() || !in_the_text || !read_on) return reading;
+    Status rest = scanner.ConsumeRest();
+    if (!rest.ok()) {
+      reading.status = rest;
+      return reading;
     }
+    reading.whole = true;
+    reading.checksum = scanner.input_checksum();
+    return reading;
   }
+}
+
+// Closes both tables without their terminators and returns `status`, the
+// error that ends the run; a failure to close them comes after it.
+Status Fail(Status status, TableWriter* switches, TableWriter* animated) {
+  (void)animated->Abandon();
+  (void)switches->Abandon();
+  return status;
 }
 
 }  // namespace
 
 Status Convert(const std::string& path, FileSystem* fs) {
   fs->SetTableNames({kSwitchesTable.name, kAnimatedTable.name});
+  TableWriter switches(kSwitchesTable, fs);
+  TableWriter animated(kAnimatedTable, fs);
   std::unique_ptr<ByteSource> input = fs->OpenInput(path);
   if (input == nullptr) return Error::About(MessageId::kCannotRead, path);
-  Pass switches = RunPass(input.get(), path, kSwitchesTable, fs, nullptr);
+  Reading first =
+      RunPass<kSwitchesTable>(input.get(), path, &switches, /*read_on=*/false);
   input.reset();  // the input is closed between the passes
-  if (!switches.status.ok()) return switches.status;
+  if (!first.status.ok()) return Fail(first.status, &switches, &animated);
   // The animated pass opens the file again, by the same path, and must read
-  // the very bytes the switches pass read.
+  // the very bytes the switches pass read: a rewrite that keeps the size
+  // and puts the modification time back shows in no stamp, and the first
+  // reading may itself have mixed two versions. So switches.lmp is left
+  // without its terminator, visibly incomplete, until the second reading
+  // has agreed with the first; every other ending leaves it so.
   input = fs->OpenInput(path);
-  if (input == nullptr) return Error::About(MessageId::kCannotRead, path);
-  Pass animated =
-      RunPass(input.get(), path, kAnimatedTable, fs, &switches.checksum);
-  if (animated.changed && switches.table_made) {
-    // The first reading may itself have mixed two versions of the file:
-    // switches.lmp loses its terminator, as a failed pass leaves a table.
-    (void)fs->CutTable(kSwitchesTable.name, switches.records_size);
+  if (input == nullptr) {
+    return Fail(Error::About(MessageId::kCannotRead, path), &switches,
+                &animated);
   }
-  return animated.status;
+  Reading second =
+      RunPass<kAnimatedTable>(input.get(), path, &animated, /*read_on=*/true);
+  input.reset();
+  if (!second.whole) return Fail(second.status, &switches, &animated);
+  if (second.checksum != first.checksum) {
+    return Fail(Error::About(MessageId::kErrorReading, path), &switches,
+                &animated);
+  }
+  // Both readings agree. A pass error in the animated table's lines is
+  // still the run's error, but the switches table is complete; a failure
+  // to complete it comes after that error.
+  Status completed = switches.Finish();
+  if (!second.status.ok()) {
+    (void)animated.Abandon();
+    return second.status;
+  }
+  if (!completed.ok()) {
+    (void)animated.Abandon();
+    return completed;
+  }
+  return animated.Finish();
 }
 
 }  // namespace brixnel

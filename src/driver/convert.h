@@ -14,10 +14,12 @@ namespace brixnel {
 // for animated.lmp. Headers and first characters are checked for the whole
 // file by the first pass. The second reading must consume the very bytes
 // the first did (compared by their checksum, to the end of the file or its
-// 0x1A mark, before the terminator is appended); if not, the run fails with
-// "Error reading PATH" and both tables are left without terminators. The
-// first failure ends the run; tables that were started are closed with the
-// records written so far, also on failure.
+// 0x1A mark; after an error in the animated table's lines the rest is read
+// unsplit for this); if not, the run fails with "Error reading PATH".
+// Neither table gets its terminator before the readings have agreed:
+// switches.lmp gets it then (also when the animated pass failed in its
+// lines), animated.lmp right after. The first failure ends the run; tables
+// that were started are closed with the records written so far.
 Status Convert(const std::string& path, FileSystem* fs);
 
 }  // namespace brixnel

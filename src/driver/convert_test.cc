@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -291,42 +292,43 @@ TEST(ConvertTest, RefusesTablesThatAreAnotherFileOfTheRun) {
   }
 }
 
-TEST(ConvertTest, InputFaultsEndTheRunWithTheSwitchesTableAsWritten) {
+TEST(ConvertTest, InputFaultsEndTheRunWithTheSwitchesTableIncomplete) {
   using Change = MemoryFileSystem::Change;
   const std::string input = "[SWITCHES]\n1 ABC DEF\n[FLATS]\n8 ABC DEF\n";
-  const std::string complete = kSwitchAbcDef + kSwitchTerminator;
+  // The switches table gets its terminator only once the second reading
+  // has agreed with the first: a run that ends before has its records only.
   const struct {
     const char* what;
     void (*inject)(MemoryFileSystem* fs, const std::string& input);
     std::string input;
     std::string message;
-    std::string switches;  // what switches.lmp holds afterwards
+    std::string switches;  // what switches.lmp holds afterwards, "*": any
   } cases[] = {
       {"renamed over between the passes, same bytes",
        [](MemoryFileSystem* fs, const std::string& in) {
          fs->ChangeInputAt(kPath, 2, Change::kRenamedOver, in);
        },
-       input, "Error reading defs.DAT\n", complete},
+       input, "Error reading defs.DAT\n", kSwitchAbcDef},
       {"grown between the passes",
        [](MemoryFileSystem* fs, const std::string& in) {
          fs->ChangeInputAt(kPath, 2, Change::kRewritten, in + "8 GHI JKL\n");
        },
-       input, "Error reading defs.DAT\n", complete},
+       input, "Error reading defs.DAT\n", kSwitchAbcDef},
       {"cut between the passes",
        [](MemoryFileSystem* fs, const std::string& in) {
          fs->ChangeInputAt(kPath, 2, Change::kRewritten, in.substr(0, 20));
        },
-       input, "Error reading defs.DAT\n", complete},
+       input, "Error reading defs.DAT\n", kSwitchAbcDef},
       {"only the modification time moved",
        [](MemoryFileSystem* fs, const std::string& in) {
          fs->ChangeInputAt(kPath, 2, Change::kRewritten, in);
        },
-       input, "Error reading defs.DAT\n", complete},
+       input, "Error reading defs.DAT\n", kSwitchAbcDef},
       {"cannot be opened again",
        [](MemoryFileSystem* fs, const std::string&) {
          fs->FailOpenAfter(kPath, 1);
        },
-       input, "Cannot open defs.DAT for reading\n", complete},
+       input, "Cannot open defs.DAT for reading\n", kSwitchAbcDef},
       {"a read fails in the first pass",
        [](MemoryFileSystem* fs, const std::string&) {
          fs->FailReadAfter(30000);
@@ -343,6 +345,102 @@ TEST(ConvertTest, InputFaultsEndTheRunWithTheSwitchesTableAsWritten) {
     }
     EXPECT_FALSE(fs.HasTable(kAnimated));
   }
+}
+
+TEST(ConvertTest, SwitchesTableIsCompleteOnlyOnceBothReadingsAgree) {
+  // The animated pass fails in its own lines at line 5 and reads on to the
+  // end unsplit: the switches table gets its terminator only if the two
+  // readings agree, and the run reports the pass's own error either way
+  // unless they do not.
+  std::string input =
+      "[SWITCHES]\n1 ABC DEF\n[FLATS]\n8 ABC DEF\n8 ABC\n8 GHI JKL\n";
+  // More than the reader buffers at once, so that a read fails after line 5.
+  for (int i = 0; i < 8; ++i) {
+    input += "; the rest is read only for its checksum, unsplit\n8 MNO PQR\n";
+  }
+  const std::string missing = "Bad syntax on line 5, missing third token\n";
+  const std::string changed = "Error reading defs.DAT\n";
+  // The same size, with a byte changed after the failing line, and one in
+  // the switches line.
+  std::string late_edit = input;
+  late_edit[late_edit.size() - 2] = 'X';
+  std::string early_edit = input;
+  early_edit[19] = 'X';  // 1 ABC DEX
+  ASSERT_EQ("1 ABC DEX", early_edit.substr(11, 9));
+  const struct {
+    const char* what;
+    std::string input;
+    std::function<void(MemoryFileSystem*)> inject;
+    std::string message;
+    std::string switches;
+  } cases[] = {
+      {"unchanged", input, nullptr, missing, kSwitchAbcDef + kSwitchTerminator},
+      {"bytes after a 0x1A mark differ", input + "\x1A" "after",
+       [&](MemoryFileSystem* fs) {
+         fs->RewriteInputDuringRead(kPath, 2, input.size() + 2,
+                                    input + "\x1A" "other");
+       },
+       missing, kSwitchAbcDef + kSwitchTerminator},
+      {"rewritten after the failing line in the second reading", input,
+       [&](MemoryFileSystem* fs) {
+         fs->RewriteInputDuringRead(kPath, 2, 50, late_edit);
+       },
+       changed, kSwitchAbcDef},
+      {"rewritten during the first reading", input,
+       [&](MemoryFileSystem* fs) {
+         fs->RewriteInputDuringRead(kPath, 1, 50, early_edit);
+       },
+       changed, kSwitchAbcDef},
+      {"reading on fails", input,
+       [&](MemoryFileSystem* fs) {
+         fs->FailReadAfter(input.size() - 3, 2);
+       },
+       changed, kSwitchAbcDef},
+      // A failure to complete the table comes after the pass's error.
+      {"the terminator cannot be written", input,
+       [](MemoryFileSystem* fs) { fs->FailWriteAfter(kSwitches, 20); },
+       missing, kSwitchAbcDef},
+      {"the table cannot be closed", input,
+       [](MemoryFileSystem* fs) { fs->FailClose(kSwitches); }, missing,
+       kSwitchAbcDef + kSwitchTerminator},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (std::vector<size_t> sizes : {std::vector<size_t>{}, {1}, {7, 3}}) {
+      MemoryFileSystem fs;
+      fs.SetReadSizes(sizes);
+      if (c.inject) c.inject(&fs);
+      EXPECT_EQ(c.message, ConvertIn(&fs, c.input));
+      EXPECT_EQ(ToHex(c.switches), ToHex(fs.Table(kSwitches)));
+      EXPECT_EQ(ToHex(kFlatAbcDef), ToHex(fs.Table(kAnimated)));
+    }
+  }
+}
+
+TEST(ConvertTest, FailureToCompleteTheSwitchesTableIsTheRunsError) {
+  // Both readings agreed and no line failed: the switches table's terminator
+  // is the first to be written, and the animated table gets none after it
+  // failed.
+  const std::string input = "[SWITCHES]\n1 ABC DEF\n[FLATS]\n8 ABC DEF\n";
+  for (bool at_close : {false, true}) {
+    SCOPED_TRACE(at_close);
+    MemoryFileSystem fs;
+    if (at_close) {
+      fs.FailClose(kSwitches);
+    } else {
+      fs.FailWriteAfter(kSwitches, 20);
+    }
+    EXPECT_EQ("Error writing switches.lmp\n", ConvertIn(&fs, input));
+    EXPECT_EQ(ToHex(kFlatAbcDef), ToHex(fs.Table(kAnimated)));
+  }
+  // A large table read on through many blocks after its error.
+  std::string large = LargeInput() + "8 ABC\n";
+  for (int i = 0; i < 20000; ++i) large += "8 GHI JKL\n";
+  MemoryFileSystem fs;
+  EXPECT_EQ("Bad syntax on line 10003, missing third token\n",
+            ConvertIn(&fs, large));
+  EXPECT_EQ(5000u * 20 + 20, fs.Table(kSwitches).size());
+  EXPECT_EQ(5000u * 23, fs.Table(kAnimated).size());
 }
 
 TEST(ConvertTest, RewritesOnlyTheBytesShowFailTheRunWithNoTableComplete) {

@@ -175,8 +175,9 @@ TEST_F(ProgramTest, ReportsTablesThatCannotBeCreated) {
     EXPECT_EQ(Console(std::string("Cannot open ") + table + " for writing\n"),
               run.out);
   }
-  // The switches table was complete before the animated table failed.
-  EXPECT_EQ(40u, Table("switches.lmp").size());
+  // The switches table gets its terminator only with a run that read the
+  // file through: it holds its record alone.
+  EXPECT_EQ(20u, Table("switches.lmp").size());
 }
 
 TEST_F(ProgramTest, NeverOverwritesItsInput) {
@@ -187,7 +188,7 @@ TEST_F(ProgramTest, NeverOverwritesItsInput) {
     size_t switches_size;  // of the switches table afterwards
   } cases[] = {
       {"switches.lmp", "Cannot open switches.lmp for writing\n", defs.size()},
-      {"animated.lmp", "Cannot open animated.lmp for writing\n", 40},
+      {"animated.lmp", "Cannot open animated.lmp for writing\n", 20},
   };
   for (const Case& c : cases) {
     RemoveTables();

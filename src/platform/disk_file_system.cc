@@ -181,11 +181,6 @@ std::unique_ptr<ByteSink> DiskFileSystem::CreateTable(const std::string& name) {
   return std::make_unique<FileSink>(std::move(file));
 }
 
-bool DiskFileSystem::CutTable(const std::string& name, uint64_t size) {
-  auto table = tables_.find(name);
-  return table != tables_.end() && table->second.held.Truncate(size);
-}
-
 std::unique_ptr<ByteSink> DiskFileSystem::CreateOutput(
     const std::string& path) {
   FileStamp stamp;

@@ -44,7 +44,6 @@ class DiskFileSystem : public FileSystem {
     table_names_ = names;
   }
   std::unique_ptr<ByteSink> CreateTable(const std::string& name) override;
-  bool CutTable(const std::string& name, uint64_t size) override;
   std::unique_ptr<ByteSink> CreateOutput(const std::string& path) override;
   std::unique_ptr<HeldLock> LockForReading(
       const std::vector<std::string>& paths, FileProblem* problem) override;

@@ -93,9 +93,6 @@ class FileSystem {
   // another run is writing that file. The file stays reserved to this run
   // until the file system is destroyed.
   virtual std::unique_ptr<ByteSink> CreateTable(const std::string& name) = 0;
-  // Shortens the table `name`, created by this run (its sink may be closed),
-  // to its first `size` bytes; returns false if that failed.
-  virtual bool CutTable(const std::string& name, uint64_t size) = 0;
   // Creates a sink whose bytes replace the file `path` only when its Close()
   // succeeds; destroyed without that, it leaves `path` as it was. Returns
   // null if it cannot be created, or if `path` is an input of the run.

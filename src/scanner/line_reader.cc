@@ -163,6 +163,30 @@ int64_t LineReader::SkipDigitPieces() {
   return skipped;
 }
 
+LineReader::Result LineReader::ConsumeRest() {
+  // The buffered bytes are in the checksum already; the rest is read in
+  // whole blocks into the same buffer and only summed.
+  at_start_ = false;
+  pos_ = end_;
+  char* base = buffer_.get();
+  while (!exhausted_) {
+    size_t got = 0;
+    if (!source_->Read(base, capacity_, &got)) return Result::kError;
+    if (got == 0) {
+      exhausted_ = true;
+      break;
+    }
+    if (const void* mark = std::memchr(base, 0x1A, got)) {
+      got = static_cast<size_t>(static_cast<const char*>(mark) - base);
+      exhausted_ = true;
+    }
+    checksum_.Update(base, got);
+  }
+  pos_ = end_ = nul_ = quick_end_ = scan_ = base;
+  lf_bits_ = next_bits_ = 0;
+  return Result::kEnd;
+}
+
 LineReader::Result LineReader::NextAfterMark(std::string_view* bytes) {
   if (!mark_head_.empty()) {
     mark_bytes_.swap(

@@ -88,6 +88,11 @@ class LineReader {
   // depend on how the source cuts its reads.
   uint64_t checksum() const { return checksum_.Value(); }
 
+  // Consumes the rest of the input without splitting it into pieces, only
+  // to complete checksum(): returns kEnd once the input's end or its 0x1A
+  // mark is reached, kError when the source fails. Nothing is delivered
+  // afterwards: Next() returns kEnd.
+  Result ConsumeRest();
   // One past the raw bytes of the piece just read, its line end included
   // (a piece's raw bytes start at its text's first byte); valid after a
   // kPiece until the next call. A piece ended its physical line if the byte

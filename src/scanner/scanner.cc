@@ -48,6 +48,13 @@ LineScanner::Result LineScanner::Fail(MessageId id) {
   return Result::kError;
 }
 
+Status LineScanner::ConsumeRest() {
+  if (reader_.ConsumeRest() == LineReader::Result::kError) {
+    return Error::About(MessageId::kErrorReading, path_);
+  }
+  return Status::Ok();
+}
+
 // A check's loop is made here once; a run's is inlined where it runs.
 template LineScanner::Result LineScanner::Scan<true>();
 

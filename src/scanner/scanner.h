@@ -66,6 +66,10 @@ class LineScanner {
   // returned kEnd.
   uint64_t input_checksum() const { return reader_.checksum(); }
 
+  // Reads the rest of the input unsplit, only to complete input_checksum(),
+  // for a pass that stopped at an error in its lines; fails with "Error
+  // reading PATH" when the source does.
+  Status ConsumeRest();
   // Splits the data line just reported into its number and two name
   // fields; call it only after Next() returned kDataLine.
   Status SplitDataLine(DataLine* out) const;

@@ -90,6 +90,25 @@ Status TableWriter::WriteError() const {
   return Error::About(MessageId::kErrorWriting, format_.name);
 }
 
+Status TableWriter::Suspend() {
+  // Without a thread, a failed write has been reported where it happened.
+  if (behind_ == nullptr) return Status::Ok();
+  bool written = Settle();
+  // A few records gathered since the last block stay gathered, to be
+  // written with the terminator in one write, as a table written in one go
+  // would be; more are written now.
+  const bool keep = used_ + format_.terminator.size() <= kStartBlockSize;
+  if (written && !keep) written = WriteGathered();
+  behind_.reset();  // its thread ends; the sink stays open
+  spare_.reset();
+  // Room for what is kept and the terminator, which is all that may follow.
+  std::unique_ptr<char[]> block(new char[kStartBlockSize]);
+  std::memcpy(block.get(), buffer_.get(), used_);
+  buffer_ = std::move(block);
+  capacity_ = kStartBlockSize;
+  return written ? Status::Ok() : WriteError();
+}
+
 Status TableWriter::Finish() {
   // Every table that was started ends with its terminator, whichever
   // section closes the file: a consumer finds the end of the table by it.

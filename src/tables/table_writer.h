@@ -65,6 +65,13 @@ class TableWriter {
     used_ += kFormat.record_size;
     return Status::Ok();
   }
+  // Readies the table to wait, open and without its terminator, until its
+  // run knows whether it is complete (then Finish()) or not (Abandon()): a
+  // table written behind has its records written, its thread ended and its
+  // large blocks released; a table of one block keeps its bytes gathered,
+  // to be written with its terminator. Returns the error of a block that
+  // failed behind.
+  Status Suspend();
   // If the table was created: appends the terminator and closes it.
   Status Finish();
   // Closes the table with the records appended so far, without terminator,
@@ -74,8 +81,6 @@ class TableWriter {
   Status Abandon();
   // Returns true once the table has been created.
   bool created() const { return created_; }
-  // Bytes of the table before its terminator; valid once Finish() succeeded.
-  uint64_t records_size() const { return written_ - format_.terminator.size(); }
 
  private:
   // Makes room in a full block: grows a first block short of its full size,

@@ -19,6 +19,11 @@ fails the check, as does a status 0 next to a table that is not complete.
                table whose identity cannot be read (strace fails fstat),
                and large tables when no second thread can be started
                (strace fails clone);
+  terminator   the input rewritten in place, its time put back, during the
+               first reading, and then a token error in the new text, a
+               kill after the first pass, or a kill at a random moment:
+               no switches table may look complete unless it is one
+               version's;
   rewrite      the input rewritten with its size and modification time put
                back (touch -r), between the readings and during the first,
                and one rewrite that only swaps two lines; on the disk and on
@@ -236,20 +241,19 @@ def check_changed(brixnel, work):
         time.sleep(0.5)
         check(proc.poll() is None,
               f"changed ({name}): the second opening was not delayed")
-        check(read(os.path.join(d, SWITCHES)) == expected[SWITCHES],
-              f"changed ({name}): the first pass had not ended in time")
         change(path)
         out, _ = proc.communicate()
         check(proc.returncode == 1 and out == b"Error reading d.DAT\n",
               f"changed ({name}): status {proc.returncode}, output {out!r}")
-        check(read(os.path.join(d, SWITCHES)) == expected[SWITCHES],
-              f"changed ({name}): switches.lmp is not the first pass's")
+        check(read(os.path.join(d, SWITCHES)) == expected[SWITCHES][:-20],
+              f"changed ({name}): switches.lmp is not the first pass's "
+              "records without their terminator")
         check(read(os.path.join(d, ANIMATED)) is None,
               f"changed ({name}): animated.lmp was made")
         shutil.rmtree(d)
     print("changed between the passes (renamed over, grown, cut, touched): "
-          "each 'Error reading d.DAT', status 1, switches.lmp complete, "
-          "no animated.lmp")
+          "each 'Error reading d.DAT', status 1, switches.lmp its records "
+          "without terminator, no animated.lmp")
 
 
 def check_faults(brixnel, work):
@@ -320,6 +324,15 @@ def check_faults(brixnel, work):
           "a second thread the tables are the same")
 
 
+def start_traced(brixnel, d, injections):
+    """Starts `brixnel d` in `d` under strace, with the -e arguments
+    `injections` applied to its calls on d.DAT; its output is piped."""
+    return subprocess.Popen(
+        ["strace", "-qq", "-o", "/dev/null", "-P", "d.DAT"]
+        + injections + [brixnel, "d"],
+        cwd=d, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+
+
 def keep_stamp_write(path, data):
     """Rewrites `path` in place (same inode) and puts its times back, as
     `touch -r` or `cp -p` over it would."""
@@ -372,10 +385,7 @@ def check_rewrite(brixnel, work):
                 else:  # the second read of the first pass waits
                     delay = ["-e", "trace=read", "-e",
                              "inject=read:delay_enter=1500000:when=2"]
-                proc = subprocess.Popen(
-                    ["strace", "-qq", "-o", "/dev/null", "-P", "d.DAT"]
-                    + delay + [brixnel, "d"],
-                    cwd=d, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+                proc = start_traced(brixnel, d, delay)
                 time.sleep(0.5)
                 keep_stamp_write(path, new)
                 out, _ = proc.communicate()
@@ -395,6 +405,115 @@ def check_rewrite(brixnel, work):
     for place, base in places[1:]:
         shutil.rmtree(base)
     tally("rewrite with the stamp put back", counts, trials)
+
+
+def ends_like_a_table(table, terminator):
+    """True if `table` ends with its terminator: a reader takes it whole."""
+    return table is not None and table.endswith(terminator)
+
+
+def strace_child(proc):
+    """The pid of the program that strace (`proc`) started, or None."""
+    try:
+        with open(f"/proc/{proc.pid}/task/{proc.pid}/children") as f:
+            pids = f.read().split()
+        return int(pids[0]) if pids else None
+    except OSError:
+        return None
+
+
+def check_terminator(brixnel, work, trials, rng):
+    """switches.lmp gets its terminator only once the second reading has
+    read the bytes the first did: a same-size rewrite in place with the
+    time put back, during the first reading, must leave no complete-looking
+    switches table however the run ends."""
+    if not strace_works():
+        print("terminator: SKIPPED, strace cannot trace here")
+        return
+    switch_end, anim_end = bytes(20), b"\xff" * 4
+    data = definition_file("Q", 60000, 2000)
+    edited = data.replace(b"Q", b"Z")
+    # The new text also fails in its first flat line (two names run
+    # together: a missing third token), which only the second pass reads.
+    broken = edited.replace(b" GZ\r\n", b"_GZ\r\n", 1)
+    check(len(broken) == len(data) and broken != edited,
+          "terminator: bad fixture")
+    whole = {v: expected_tables(brixnel, v, work) for v in (data, edited)}
+    counts = collections.Counter()
+    runs = 0
+    # The second read of the first pass waits while the file is rewritten;
+    # with `kill`, the run is also stopped at its second opening of the file,
+    # after the first pass, and killed there.
+    for what, new, kill in (("token error in the new text", broken, False),
+                            ("killed after the first pass", edited, True)):
+        for _ in range(10):
+            runs += 1
+            d = tempfile.mkdtemp(dir=work)
+            path = os.path.join(d, "d.DAT")
+            write(path, data)
+            delay = ["-e", "trace=read,openat",
+                     "-e", "inject=read:delay_enter=800000:when=2"]
+            if kill:
+                delay += ["-e", "inject=openat:delay_enter=3000000:when=2"]
+            proc = start_traced(brixnel, d, delay)
+            time.sleep(0.3)
+            keep_stamp_write(path, new)
+            if kill:
+                time.sleep(1.2)  # the first pass has ended; the second waits
+                child = strace_child(proc)
+                if child is not None:
+                    os.kill(child, signal.SIGKILL)
+            out, _ = proc.communicate()
+            left = read(os.path.join(d, SWITCHES))
+            looks_complete = ends_like_a_table(left, switch_end)
+            if kill:
+                ok = not looks_complete
+                outcome = "killed, no terminator" if ok else \
+                    "BAD killed, a mixed table with its terminator"
+            else:
+                ok = (proc.returncode == 1 and out == b"Error reading d.DAT\n"
+                      and not looks_complete)
+                outcome = ("Error reading, no terminator" if ok else
+                           f"BAD status {proc.returncode} {out!r}" +
+                           (", terminator" if looks_complete else ""))
+            counts[f"{what}: {outcome}"] += 1
+            shutil.rmtree(d)
+    # A rewrite and a kill at random moments of a larger run: a table that
+    # ends with its terminator must be one version's complete table.
+    data = definition_file("Q", 200000, 20000)
+    edited = data.replace(b"Q", b"Z")
+    whole = {v: expected_tables(brixnel, v, work) for v in (data, edited)}
+    d = tempfile.mkdtemp(dir=work)
+    path = os.path.join(d, "d.DAT")
+    write(path, data)
+    start = time.perf_counter()
+    subprocess.run([brixnel, "d"], cwd=d, check=True)
+    span = time.perf_counter() - start
+    for _ in range(trials):
+        runs += 1
+        write(path, data)
+        for table in TABLES:
+            if os.path.exists(os.path.join(d, table)):
+                os.remove(os.path.join(d, table))
+        proc = subprocess.Popen([brixnel, "d"], cwd=d,
+                                stdout=subprocess.DEVNULL)
+        time.sleep(rng.uniform(0, span * 0.6))
+        keep_stamp_write(path, edited)
+        time.sleep(rng.uniform(0, span))
+        proc.kill()
+        proc.wait()
+        for table, end in ((SWITCHES, switch_end), (ANIMATED, anim_end)):
+            left = read(os.path.join(d, table))
+            if not ends_like_a_table(left, end):
+                counts[f"random rewrite and kill: {table} without terminator"
+                       " (or none)"] += 1
+            elif any(left == whole[v][table] for v in whole):
+                counts[f"random rewrite and kill: {table} complete"] += 1
+            else:
+                counts[f"random rewrite and kill: BAD {table} mixed, with "
+                       "its terminator"] += 1
+    shutil.rmtree(d)
+    tally("terminator only once both readings agreed", counts, runs)
 
 
 def kind_of(path):
@@ -803,7 +922,7 @@ def main():
     parser.add_argument("--seed", type=int, default=20261223)
     parser.add_argument("--only", choices=[
         "kill", "concurrent", "changed", "faults", "rewrite", "tables",
-        "shared", "dump", "output", "memory"])
+        "shared", "dump", "output", "memory", "terminator"])
     args = parser.parse_args()
     brixnel = os.path.abspath(args.brixnel)
     brixdump = os.path.abspath(args.brixdump or os.path.join(
@@ -817,6 +936,8 @@ def main():
         "concurrent": lambda: check_concurrent(brixnel, work, args.rounds, rng),
         "kill": lambda: check_kill(brixnel, work, args.trials, rng),
         "rewrite": lambda: check_rewrite(brixnel, work),
+        "terminator": lambda: check_terminator(brixnel, work, args.trials,
+                                               rng),
         "tables": lambda: check_tables(brixnel, work),
         "shared": lambda: check_shared(brixnel, work, 3 * args.rounds),
         "dump": lambda: check_dump(brixnel, brixdump, work, args.rounds),
