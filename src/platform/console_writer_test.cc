@@ -91,15 +91,6 @@ class DrainedPipe {
   std::thread reader_;
 };
 
-// Bytes that show where a lost, repeated or reordered piece would be.
-std::string Pattern(size_t size) {
-  std::string text(size, '\0');
-  for (size_t i = 0; i < size; ++i) {
-    text[i] = static_cast<char>("0123456789abcdef"[(i * 7 + i / 4096) % 16]);
-  }
-  return text;
-}
-
 TEST(WriteAllWaitingTest, WritesEachLineFeedAsTheLineEnd) {
   // Past the 4096-byte block the line ends are made in, and at its edge.
   const std::string many(5000, '\n');
@@ -159,6 +150,15 @@ TEST(ConsoleWriterTest, FlushConsoleWritersWritesOutEveryLiveWriter) {
 }
 
 #ifndef _WIN32
+
+// Bytes that show where a lost, repeated or reordered piece would be.
+std::string Pattern(size_t size) {
+  std::string text(size, '\0');
+  for (size_t i = 0; i < size; ++i) {
+    text[i] = static_cast<char>("0123456789abcdef"[(i * 7 + i / 4096) % 16]);
+  }
+  return text;
+}
 
 TEST(WriteAllWaitingTest, WaitsOutANonBlockingPipeWhoseReaderIsSlow) {
   // A reader that takes 1 KiB every millisecond, and only after a pause, so
