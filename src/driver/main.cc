@@ -21,10 +21,9 @@ int Run(int argc, char** argv) {
   // The one place where a run's message reaches the console. Output that
   // was asked for (--help, --version, findings) and could not be written is
   // a failure.
-  bool printed =
-      out.Write(outcome.output.data(), outcome.output.size()) ==
-          outcome.output.size() &&
-      out.Close();
+  bool printed = out.Write(outcome.output.data(), outcome.output.size()) ==
+                     outcome.output.size() &&
+                 out.Close();
   return printed ? outcome.status : 1;
 }
 

@@ -38,8 +38,8 @@ int Run(int argc, char** argv) {
   // lone CR. The dump gathers its own blocks, so they go out directly.
   // Standard error's LF are the console's line ends.
   brixnel::ConsoleWriter out(
-      brixnel::StandardHandle(brixnel::ConsoleStream::kOutput), "\n",
-      nullptr, 0);
+      brixnel::StandardHandle(brixnel::ConsoleStream::kOutput), "\n", nullptr,
+      0);
   brixnel::ConsoleWriter errors(
       brixnel::StandardHandle(brixnel::ConsoleStream::kError),
       brixnel::kConsoleLineEnd, error_block, sizeof error_block);

@@ -128,9 +128,9 @@ TEST(ConsoleWriterTest, GathersUntilFlushedAndWritesOutOnDestruction) {
     EXPECT_FALSE(writer.Cut(0));
   }
   pipe.Finish();
-  EXPECT_EQ(std::string("one") + kConsoleLineEnd + "two" + kConsoleLineEnd +
-                "!",
-            pipe.got);
+  EXPECT_EQ(
+      std::string("one") + kConsoleLineEnd + "two" + kConsoleLineEnd + "!",
+      pipe.got);
 }
 
 TEST(ConsoleWriterTest, FlushConsoleWritersWritesOutEveryLiveWriter) {
@@ -240,17 +240,16 @@ TEST(ConsoleWriterTest, WritesBlocksAndLargeWritesWholeNotPiecesOfThem) {
     ConsoleWriter writer(pipe.handle(), "\n", block, sizeof block);
     writer.Write("abc", 3);
     writer.Write("def", 3);
-    writer.Write("gh", 2);          // fills the block exactly
-    writer.Write("i", 1);           // the full block goes out first
+    writer.Write("gh", 2);           // fills the block exactly
+    writer.Write("i", 1);            // the full block goes out first
     writer.Write("0123456789", 10);  // larger than the block: straight out
     writer.Write("j", 1);
     EXPECT_TRUE(writer.Close());
     EXPECT_TRUE(writer.Close());  // nothing left: no empty write
   }
   pipe.Finish();
-  EXPECT_EQ(
-      (std::vector<std::string>{"abcdefgh", "i", "0123456789", "j"}),
-      pipe.reads);
+  EXPECT_EQ((std::vector<std::string>{"abcdefgh", "i", "0123456789", "j"}),
+            pipe.reads);
 }
 
 #endif  // __linux__

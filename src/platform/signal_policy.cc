@@ -34,9 +34,9 @@ void EndAfterRuntimeFailure() {
   // What the program wrote before comes first; then the message, through
   // the same path, which needs no memory and waits out a slow reader.
   FlushConsoleWriters();
-  ConsoleHandle out = StandardHandle(failure_to_standard_error
-                                         ? ConsoleStream::kError
-                                         : ConsoleStream::kOutput);
+  ConsoleHandle out =
+      StandardHandle(failure_to_standard_error ? ConsoleStream::kError
+                                               : ConsoleStream::kOutput);
   if (WriteAllWaiting(out, failure_message, kConsoleLineEnd)) {
     WriteAllWaiting(out, "\n", kConsoleLineEnd);
   }
