@@ -748,8 +748,11 @@ def slow_reader_run(command, cwd, stream, prefill, preexec=None):
     reader.join()
     other.close()
     data = b"".join(got)
-    return proc.returncode, data[filled:] if data[:filled] == b"p" * filled \
-        else b"PREFILL LOST " + data, got_other[0]
+    if data[:filled] != b"p" * filled:
+        data = b"PREFILL LOST " + data  # never equal to what is wanted
+    else:
+        data = data[filled:]
+    return proc.returncode, data, got_other[0]
 
 
 def many_warnings_tables(d, records):
