@@ -3,7 +3,8 @@
 #              -DREVISION=1 -DMAINTAINER="Name <address>" -P debian_changelog.cmake
 # Every release becomes the package version VERSION-REVISION.
 # CHANGELOG.md holds releases, newest first, as "## VERSION (YYYY-MM-DD)"
-# headings followed by "- " items whose continuation lines are indented.
+# headings followed by "- " items whose continuation lines are indented; the
+# items of an "## Unreleased" heading above them are left out.
 
 # Returns the three-letter day of the week of a date (Sakamoto's method).
 function(day_of_week year month day out)
@@ -19,8 +20,6 @@ function(day_of_week year month day out)
   set(${out} ${name} PARENT_SCOPE)
 endfunction()
 
-# Items under "## Unreleased", above the newest release, belong to no
-# version yet and are left out.
 # Debian wants every entry newer than the one below it, and several releases
 # may share a day: the k-th release from the oldest (counted from 0) is
 # dated k minutes after midnight (cmake/release_date.cmake dates the
@@ -56,6 +55,8 @@ foreach(line IN LISTS lines)
     string(APPEND text "${trailer}${PACKAGE} (${version}-${REVISION}) unstable; urgency=medium\n\n")
     set(trailer "\n -- ${MAINTAINER}  ${dow}, ${day} ${month_name} ${year} ${time_h}:${time_m}:00 +0000\n\n")
   elseif(line MATCHES "^- (.*)$" AND NOT trailer STREQUAL "")
+    # Items above the newest release (an "## Unreleased" heading's) belong
+    # to no package yet.
     string(APPEND text "  * ${CMAKE_MATCH_1}\n")
   elseif(line MATCHES "^  +(.*)$" AND NOT trailer STREQUAL "")
     string(APPEND text "    ${CMAKE_MATCH_1}\n")

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/one_line.h"
+
 namespace brixnel {
 
 const char* MessageTemplate(MessageId id) {
@@ -41,7 +43,9 @@ std::string FormatMessage(const Error& error) {
   if (conv[1] == 'd') {
     text += std::to_string(error.line);
   } else {
-    text += error.subject;
+    // A name, or other bytes from outside: its control bytes are written as
+    // \xNN, so that the message stays one line and cannot drive a terminal.
+    AppendOneLine(&text, error.subject);
   }
   text += conv + 2;
   return text;

@@ -46,7 +46,9 @@ struct Error {
   }
 };
 
-// Returns the full text of `error`: its template with the conversion filled.
+// Returns the full text of `error`: its template with the conversion filled,
+// the control bytes of a %s (below 0x20, and 0x7F) written as \xNN, so that
+// every message is one line.
 std::string FormatMessage(const Error& error);
 
 // The outcome of a step: success, or the error that ends the run. A success

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace brixnel {
 namespace {
+
+using namespace std::string_literals;
 
 TEST(FormatMessageTest, FillsTheConversionOfEveryMessage) {
   struct Case {
@@ -34,6 +38,32 @@ TEST(FormatMessageTest, FillsTheConversionOfEveryMessage) {
        "Error writing animated.lmp\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.text, FormatMessage(c.error));
+}
+
+TEST(FormatMessageTest, WritesTheControlBytesOfANameAsHexAndNothingElse) {
+  struct Case {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"no\nsuch\rfile\x1b[31m", "no\\x0Asuch\\x0Dfile\\x1B[31m"},
+      {"\0a\x01\x1f"s, "\\x00a\\x01\\x1F"},
+      {"\x7f\x20~", "\\x7F ~"},
+      {"tab\there", "tab\\x09here"},
+      {"maps\\x0A\\", "maps\\x0A\\"},  // a backslash stays as it is
+      {"\x80\xff\xc3\xa9\xa0", "\x80\xff\xc3\xa9\xa0"},
+      {"%s %d", "%s %d"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ("Cannot open " + c.shown + " for reading\n",
+              FormatMessage(Error::About(MessageId::kCannotRead, c.name)));
+    EXPECT_EQ("Cannot open " + c.shown + " for writing\n",
+              FormatMessage(Error::About(MessageId::kCannotWrite, c.name)));
+    EXPECT_EQ("Error reading " + c.shown + "\n",
+              FormatMessage(Error::About(MessageId::kErrorReading, c.name)));
+    EXPECT_EQ("Error writing " + c.shown + "\n",
+              FormatMessage(Error::About(MessageId::kErrorWriting, c.name)));
+    EXPECT_EQ(c.shown + "\n", FormatMessage(Error::Text(c.name)));
+  }
 }
 
 }  // namespace

@@ -244,6 +244,12 @@ TEST(CheckTest, ChecksEveryFileAndEndsWithTheWorstStatus) {
        "long-line, long-name, number-suffix, switch-number, outside-section, "
        "remark-as-name, extra-tokens, lone-cr, nul-byte, after-end-mark, "
        "control-byte, header-text, no-tables\n"},
+      {{"--allow=long-name,\n\x1b[2J", "warn"},
+       1,
+       "Unknown warning \"\\x0A\\x1B[2J\" in --allow; the warnings are "
+       "long-line, long-name, number-suffix, switch-number, outside-section, "
+       "remark-as-name, extra-tokens, lone-cr, nul-byte, after-end-mark, "
+       "control-byte, header-text, no-tables\n"},
       {{"--allow=", "warn"},
        1,
        "Unknown warning \"\" in --allow; the warnings are long-line, "

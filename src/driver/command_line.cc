@@ -6,6 +6,7 @@
 #include "brixnel_version.h"
 #include "common/error.h"
 #include "common/finding.h"
+#include "common/one_line.h"
 #include "driver/check.h"
 #include "driver/convert.h"
 #include "driver/supply_ext.h"
@@ -44,8 +45,9 @@ std::string AddAllowed(std::string_view list, WarningSet* allowed) {
         known += i == 0 ? "" : ", ";
         known += WarningName(static_cast<WarningId>(i));
       }
-      return "Unknown warning \"" + std::string(name) +
-             "\" in --allow; the warnings are " + known + "\n";
+      std::string message = "Unknown warning \"";
+      AppendOneLine(&message, name);
+      return message + "\" in --allow; the warnings are " + known + "\n";
     }
     allowed->Add(id);
     if (comma == std::string_view::npos) return "";

@@ -68,6 +68,10 @@ TEST(RunProgramTest, NamesTheExtendedPathWhenItCannotOpen) {
       {"defs.txt", "Cannot open defs.txt for reading\n"},
       {"", "Cannot open  for reading\n"},
       {"%d%s", "Cannot open %d%s.DAT for reading\n"},
+      // One line, whatever the name holds; a backslash is a backslash.
+      {"no\nsuch\rfile\x1b[31m",
+       "Cannot open no\\x0Asuch\\x0Dfile\\x1B[31m.DAT for reading\n"},
+      {"del\x7f\\x0A", "Cannot open del\\x7F\\x0A.DAT for reading\n"},
   };
   for (const Case& c : cases) {
     MemoryFileSystem fs;

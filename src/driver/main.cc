@@ -1,39 +1,29 @@
 // brixnel: converts a definition file into switches.lmp and animated.lmp.
-#include <cstdio>
-
 #include "driver/command_line.h"
+#include "platform/console_writer.h"
 #include "platform/disk_file_system.h"
-#include "platform/file_system.h"
 #include "platform/signal_policy.h"
 
 namespace {
 
-// Standard output as a check writes its findings: as they come, through the
-// same text stream as every other message, so that lines end as theirs do.
-// A conversion that prints nothing leaves the stream untouched.
-class ConsoleText : public brixnel::ByteSink {
- public:
-  size_t Write(const char* data, size_t size) override {
-    used_ = used_ || size > 0;
-    return std::fwrite(data, 1, size, stdout);
-  }
-  bool Cut(uint64_t) override { return false; }
-  bool Close() override { return !used_ || std::fflush(stdout) == 0; }
-
- private:
-  bool used_ = false;
-};
+// Where standard output's text is gathered (static: untouched, and so
+// free, for a conversion that prints nothing).
+char output_block[64 * 1024];
 
 int Run(int argc, char** argv) {
   brixnel::DiskFileSystem fs;
-  ConsoleText findings;
-  brixnel::Outcome outcome = brixnel::RunProgram(argc, argv, &fs, &findings);
+  // Every line brixnel prints goes through here, the findings of a check as
+  // they come, with the console's line ends.
+  brixnel::ConsoleWriter out(
+      brixnel::StandardHandle(brixnel::ConsoleStream::kOutput),
+      brixnel::kConsoleLineEnd, output_block, sizeof output_block);
+  brixnel::Outcome outcome = brixnel::RunProgram(argc, argv, &fs, &out);
   // The one place where a run's message reaches the console. Output that
   // was asked for (--help, --version, findings) and could not be written is
   // a failure.
-  bool printed = findings.Write(outcome.output.data(), outcome.output.size()) ==
+  bool printed = out.Write(outcome.output.data(), outcome.output.size()) ==
                      outcome.output.size() &&
-                 findings.Close();
+                 out.Close();
   return printed ? outcome.status : 1;
 }
 

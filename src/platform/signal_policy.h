@@ -10,9 +10,10 @@ namespace brixnel {
 void ReportWriteFailuresAsErrors();
 
 // Makes a failure that the C++ runtime raises (running out of memory above
-// all) end the program with status 1 after writing `message` and a console
-// line end to standard output (to standard error if `to_standard_error`),
-// and nothing else: no message of the runtime, no abort. `message` must
+// all) end the program with status 1 after writing out what the console
+// writers hold and then `message` and a console line end to standard output
+// (to standard error if `to_standard_error`), and nothing else: no message
+// of the runtime, no abort. `message` must
 // outlive the program. Called first in main; it also covers exceptions that
 // cannot even be thrown, such as an out-of-memory with no memory left.
 void EndRuntimeFailuresWith(const char* message, bool to_standard_error);

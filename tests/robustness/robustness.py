@@ -40,7 +40,14 @@ fails the check, as does a status 0 next to a table that is not complete.
   output       brixdump -o onto a link and onto a mode-600 file, killed at
                random moments, and a slow reader on a non-blocking pipe;
   memory       both programs under every address-space limit (ulimit -v)
-               around the smallest at which main is reached.
+               around the smallest at which main is reached;
+  slow         a slow reader of a non-blocking pipe, empty or already full,
+               for every kind of output: --check's findings, messages,
+               help and usage, brixdump's warnings and messages, and the
+               out-of-memory message (and how many writes the warnings
+               take, with strace);
+  one-line     names holding control bytes in every message that holds a
+               name: each stays one line, the bytes as \\xNN.
 
 usage: robustness.py BRIXNEL [--brixdump BRIXDUMP] [--trials N] [--rounds N]
                      [--seed N] [--only CHECK]
@@ -814,11 +821,39 @@ def check_output(brixnel, brixdump, work, trials, rng):
                 os.remove(os.path.join(d, name))
 
     # A slow reader of a non-blocking pipe gets the whole text.
+    status, got, err = slow_reader_run([brixdump], d, "stdout", 0)
+    ok = status == 0 and got == text
+    counts["a slow reader of a non-blocking pipe: " +
+           ("the whole text" if ok else
+            f"BAD status {status}, {len(got)} of "
+            f"{len(text)} bytes, {err!r}")] += 1
+    shutil.rmtree(d)
+    tally("brixdump output", counts, 3 + 2 * trials)
+
+
+def slow_reader_run(command, cwd, stream, prefill, preexec=None):
+    """Runs `command` with `stream` ("stdout" or "stderr") on a non-blocking
+    pipe that holds `prefill` bytes already (the test writes them first, so
+    that even a short message meets a full pipe), read slowly: nothing for
+    0.3 s, then 64 KiB every 2 ms. The other stream is captured normally.
+    Returns (status, bytes read after the prefill, the other stream)."""
     r, w = os.pipe()
     fcntl.fcntl(w, fcntl.F_SETFL, fcntl.fcntl(w, fcntl.F_GETFL) | os.O_NONBLOCK)
-    proc = subprocess.Popen([brixdump], cwd=d, stdout=w,
-                            stderr=subprocess.PIPE)
+    filled = 0
+    while filled < prefill:
+        try:
+            filled += os.write(w, b"p" * min(65536, prefill - filled))
+        except BlockingIOError:
+            break
+    kwargs = {"stdout": subprocess.PIPE, "stderr": subprocess.PIPE}
+    kwargs[stream] = w
+    proc = subprocess.Popen(command, cwd=cwd, preexec_fn=preexec,
+                            **kwargs)
     os.close(w)
+    other = proc.stderr if stream == "stdout" else proc.stdout
+    got_other = []
+    reader = threading.Thread(target=lambda: got_other.append(other.read()))
+    reader.start()
     time.sleep(0.3)
     got = []
     while True:
@@ -828,15 +863,182 @@ def check_output(brixnel, brixdump, work, trials, rng):
         got.append(chunk)
         time.sleep(0.002)
     os.close(r)
-    err = proc.stderr.read()
     proc.wait()
-    ok = proc.returncode == 0 and b"".join(got) == text
-    counts["a slow reader of a non-blocking pipe: " +
-           ("the whole text" if ok else
-            f"BAD status {proc.returncode}, {sum(map(len, got))} of "
-            f"{len(text)} bytes, {err!r}")] += 1
+    reader.join()
+    other.close()
+    data = b"".join(got)
+    if data[:filled] != b"p" * filled:
+        data = b"PREFILL LOST " + data  # never equal to what is wanted
+    else:
+        data = data[filled:]
+    return proc.returncode, data, got_other[0]
+
+
+def many_warnings_tables(d, records):
+    """A switches.lmp whose every record a lenient dump leaves out with a
+    warning (a name holding 0x0A), and no animated.lmp."""
+    record = b"A" + b"\0" * 8 + b"\n" + b"\0" * 8 + b"\x01\x00"
+    write(os.path.join(d, SWITCHES), record * records + b"\0" * 20)
+    if os.path.exists(os.path.join(d, ANIMATED)):
+        os.remove(os.path.join(d, ANIMATED))
+
+
+def oom_limit(program, args, cwd, expected):
+    """The smallest address-space limit (in 16 KiB steps) at which `program`
+    ends with `expected` on standard output or error, or None."""
+    limit = 512 * 1024
+    while limit < 16 << 20:
+        limit += 16 * 1024
+        run = subprocess.run(
+            [program] + args, cwd=cwd, capture_output=True,
+            preexec_fn=lambda: resource.setrlimit(
+                resource.RLIMIT_AS, (limit, limit)))
+        if run.returncode == 1 and expected in (run.stdout, run.stderr):
+            return limit
+        if run.returncode in (0, 2):
+            return None  # it never ran out on the way up
+    return None
+
+
+def check_slow(brixnel, brixdump, work, rounds):
+    """Every output of both programs reaches a slow reader of a
+    non-blocking pipe whole, with the status a normal pipe gives."""
+    d = tempfile.mkdtemp(dir=work)
+    # A large file with many findings: a warning and a note on each line.
+    lines = ["[FLATS]\r\n"] + [f"{i} F{i % 991} G{i % 983} extra\r\n"
+                               for i in range(60000)]
+    write(os.path.join(d, "big.DAT"), "".join(lines).encode())
+    write(os.path.join(d, "bad.DAT"), b"[SWITCHES]\r\n1 A B\r\nx\r\n")
+    # The pipe's capacity is 64 KiB unless a limit says otherwise: the
+    # prefill fills it.
+    # brixdump's cases run in a directory of their own, whose table gives a
+    # warning for each of its records.
+    dump_dir = os.path.join(d, "dump")
+    os.mkdir(dump_dir)
+    many_warnings_tables(dump_dir, 100000)
+    cases = [
+        ("brixnel --check, many findings", [brixnel, "--check", "big"],
+         "stdout", 0),
+        ("brixnel --check, many findings, full pipe",
+         [brixnel, "--check", "big"], "stdout", 1 << 20),
+        ("brixnel's message", [brixnel, "missing"], "stdout", 1 << 20),
+        ("brixnel's line message", [brixnel, "bad"], "stdout", 1 << 20),
+        ("brixnel --help", [brixnel, "--help"], "stdout", 1 << 20),
+        ("brixnel usage", [brixnel], "stdout", 1 << 20),
+        ("brixdump --help", [brixdump, "--help"], "stdout", 1 << 20),
+        ("brixdump's message", [brixdump, "--switches", "missing.lmp"],
+         "stderr", 1 << 20),
+        ("brixdump --lenient warnings", [brixdump, "--lenient"], "stderr", 0),
+        ("brixdump --lenient warnings, full pipe", [brixdump, "--lenient"],
+         "stderr", 1 << 20),
+    ]
+    counts = collections.Counter()
+    trials = 0
+    for name, command, stream, prefill in cases:
+        cwd = dump_dir if command[0] == brixdump else d
+        plain = subprocess.run(command, cwd=cwd, capture_output=True)
+        want = getattr(plain, stream)
+        check(want, f"{name}: prints nothing with a normal pipe")
+        for _ in range(rounds):
+            trials += 1
+            status, got, _ = slow_reader_run(command, cwd, stream, prefill)
+            if status == plain.returncode and got == want:
+                counts[f"{name}: all {len(want)} bytes, status "
+                       f"{status}"] += 1
+            else:
+                counts[f"{name}: BAD {len(got)} of {len(want)} bytes, "
+                       f"status {status} (normally {plain.returncode})"] += 1
+
+    # Out of memory: the message too waits for the reader.
+    for name, program, args, stream, message in (
+            ("brixnel", brixnel, ["big"], "stdout", b"Out of memory\n"),
+            ("brixdump", brixdump, ["--lenient"], "stderr",
+             b"brixdump: out of memory\n")):
+        cwd = dump_dir if program == brixdump else d
+        limit = oom_limit(program, args, cwd, message)
+        if limit is None:
+            counts[f"{name} out of memory: no limit found (not run)"] += 1
+            continue
+        for _ in range(rounds):
+            trials += 1
+            status, got, _ = slow_reader_run(
+                [program] + args, cwd, stream, 1 << 20,
+                preexec=lambda: resource.setrlimit(
+                    resource.RLIMIT_AS, (limit, limit)))
+            if status == 1 and got.endswith(message):
+                counts[f"{name} out of memory at {limit // 1024} KiB: the "
+                       "message, status 1"] += 1
+            else:
+                counts[f"{name} out of memory at {limit // 1024} KiB: BAD "
+                       f"{got[-60:]!r}, status {status}"] += 1
+
+    # Warnings are gathered: far fewer writes than warnings.
+    if strace_works():
+        log = os.path.join(d, "strace.log")
+        trials += 1
+        run = subprocess.run(["strace", "-f", "-qq", "-e", "trace=write",
+                              "-o", log, brixdump, "--lenient"], cwd=dump_dir,
+                             stdout=subprocess.DEVNULL,
+                             stderr=subprocess.PIPE)
+        with open(log) as f:
+            writes = sum(1 for line in f if "write(2," in line)
+        warnings = run.stderr.count(b"\n")
+        counts[f"{warnings} warnings in {writes} writes to standard error" +
+               ("" if writes * 16 <= warnings else ": BAD one write each")] += 1
     shutil.rmtree(d)
-    tally("brixdump output", counts, 3 + 2 * trials)
+    tally("slow reader of a non-blocking pipe", counts, trials)
+
+
+def check_one_line(brixnel, brixdump, work):
+    """Control bytes in names give one-line messages (\\xNN), in every
+    message that holds a name."""
+    d = tempfile.mkdtemp(dir=work)
+    odd = "no\nsuch\rfile\x1b[31m\x7f"
+    shown = b"no\\x0Asuch\\x0Dfile\\x1B[31m\\x7F"
+    os.mkdir(os.path.join(d, "dir\n.DAT"))
+    bad_table = b"tab\tback\\slash\x80\xff.lmp"  # no control byte past 0x7F
+    write(os.path.join(os.fsencode(d), bad_table), b"\0" * 10)
+    write(os.path.join(d, "d.DAT"), definition_file("L", 3, 3))
+    subprocess.run([brixnel, "d"], cwd=d, check=True)  # tables for -o
+    cases = [
+        ("conversion, no such file", [brixnel, odd], "stdout",
+         b"Cannot open " + shown + b".DAT for reading\n"),
+        ("conversion, a directory", [brixnel, "dir\n"], "stdout",
+         b"Cannot open dir\\x0A.DAT for reading\n"),
+        ("--check, no such file", [brixnel, "--check", odd], "stdout",
+         shown + b".DAT: error: Cannot open " + shown +
+         b".DAT for reading\n"),
+        ("--allow", [brixnel, "--check", "--allow=" + odd, "x"], "stdout",
+         b"Unknown warning \"" + shown + b"\" in --allow; the warnings are "
+         b"long-line, long-name, number-suffix, switch-number, "
+         b"outside-section, remark-as-name, extra-tokens, lone-cr, nul-byte, "
+         b"after-end-mark, control-byte, header-text, no-tables\n"),
+        ("brixdump, no such table", [brixdump, "--switches", odd], "stderr",
+         b"brixdump: cannot open " + shown +
+         b" for reading: no such file\n"),
+        ("brixdump, a bad table", [brixdump, "--switches", bad_table],
+         "stderr", b"brixdump: tab\\x09back\\slash\x80\xff.lmp: record 1 at "
+         b"byte 0: the table ends 10 bytes into a record, without its "
+         b"terminator; convert the definition file again if you have it, or "
+         b"use --lenient to dump what can be written\n"),
+        ("brixdump -o", [brixdump, "-o", "no/such\ndir"], "stderr",
+         b"brixdump: cannot open no/such\\x0Adir for writing\n"),
+    ]
+    counts = collections.Counter()
+    for name, command, stream, want in cases:
+        run = subprocess.run([os.fsencode(c) if isinstance(c, str) else c
+                              for c in command], cwd=d, capture_output=True)
+        got = getattr(run, stream)
+        lines = got.count(b"\n")
+        raw = sum(1 for b in got[:-1] if b < 0x20 or b == 0x7F)
+        if got == want and run.returncode == 1:
+            counts[f"{name}: one line"] += 1
+        elif lines != 1 or raw:
+            counts[f"{name}: BAD {lines} lines, {raw} raw control bytes"] += 1
+        else:
+            counts[f"{name}: BAD {got!r}, status {run.returncode}"] += 1
+    shutil.rmtree(d)
+    tally("control bytes in names", counts, len(cases))
 
 
 def reaches_main(program, args, cwd, limit):
@@ -922,7 +1124,8 @@ def main():
     parser.add_argument("--seed", type=int, default=20261223)
     parser.add_argument("--only", choices=[
         "kill", "concurrent", "changed", "faults", "rewrite", "tables",
-        "shared", "dump", "output", "memory", "terminator"])
+        "shared", "dump", "output", "memory", "terminator", "slow",
+        "one-line"])
     args = parser.parse_args()
     brixnel = os.path.abspath(args.brixnel)
     brixdump = os.path.abspath(args.brixdump or os.path.join(
@@ -944,6 +1147,8 @@ def main():
         "output": lambda: check_output(brixnel, brixdump, work,
                                        args.trials // 2, rng),
         "memory": lambda: check_memory(brixnel, brixdump, work),
+        "slow": lambda: check_slow(brixnel, brixdump, work, 3),
+        "one-line": lambda: check_one_line(brixnel, brixdump, work),
     }
     try:
         for name, run in checks.items():
