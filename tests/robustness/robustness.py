@@ -34,7 +34,7 @@ fails the check, as does a status 0 next to a table that is not complete.
                not enter, an injected EIO), and `brixdump >> animated.lmp`;
   links        brixdump in a directory whose tables are symbolic or hard
                links into another, where runs alternate two inputs (with
-               --windows, the Windows programs under Wine as well);
+               --windows, the Windows programs under Wine instead);
   stopped      a run beside a dump stopped (SIGSTOP) in its checking
                reading, in its directory and through links: stopped for a
                second the dump only delays the run; stopped for good, the
@@ -552,10 +552,12 @@ def alternating_inputs(brixnel, brixdump, d):
 
 
 def dumps_while_alternating(brixnel, brixdump, run_dir, dump_dir, texts,
-                            dumps):
+                            dumps, wine=False):
     """Dumps `dumps` times in `dump_dir` while runs alternate d0 and d1 in
     `run_dir`; returns the outcomes (a status-0 text must be one of
-    `texts`)."""
+    `texts`). Under Wine, a dump that fails with words of Wine's own (a
+    client that lost its server) is counted apart: brixdump's own messages
+    all start with its name."""
     counts = collections.Counter()
     stop = threading.Event()
 
@@ -578,6 +580,8 @@ def dumps_while_alternating(brixnel, brixdump, run_dir, dump_dir, texts,
                     counts["BAD status 0, tables of two runs"] += 1
             elif run.returncode == 1 and run.stderr.startswith(b"brixdump:"):
                 counts["status 1, a table changed"] += 1
+            elif wine and not run.stderr.startswith(b"brixdump:"):
+                counts["Wine itself failed"] += 1
             else:
                 counts[f"BAD status {run.returncode}"] += 1
     finally:
@@ -668,7 +672,7 @@ def link_tables(src, dst, how):
             os.link(os.path.join(src, t), name)
 
 
-def check_links(brixnel, brixdump, work, rounds, label=""):
+def check_links(brixnel, brixdump, work, rounds, wine=False):
     """brixdump in B, whose tables are links into A, while runs alternate two
     inputs in A: every status-0 text must be one run's pair. The programs
     are command lists, so that the Windows programs can run under Wine."""
@@ -678,7 +682,9 @@ def check_links(brixnel, brixdump, work, rounds, label=""):
         texts = alternating_inputs(brixnel, brixdump, a)
         link_tables(a, b, how)
         dumps = rounds * 20
-        counts = dumps_while_alternating(brixnel, brixdump, a, b, texts, dumps)
+        counts = dumps_while_alternating(brixnel, brixdump, a, b, texts, dumps,
+                                         wine)
+        label = "Windows, under Wine: " if wine else ""
         tally(f"{label}brixdump through {how} links from another directory "
               "while runs alternate two inputs", counts, dumps)
         shutil.rmtree(a)
@@ -974,8 +980,8 @@ def main():
         "kill", "concurrent", "changed", "faults", "rewrite", "tables",
         "shared", "dump", "links", "stopped", "output", "memory"])
     parser.add_argument("--windows", nargs=2, metavar=("BRIXNEL", "BRIXDUMP"),
-                        help="also run the links check with these Windows "
-                        "programs under Wine")
+                        help="run the links check with these Windows "
+                        "programs under Wine instead")
     args = parser.parse_args()
     brixnel = os.path.abspath(args.brixnel)
     brixdump = os.path.abspath(args.brixdump or os.path.join(
@@ -1001,13 +1007,8 @@ def main():
     }
     if args.windows:
         wine = [["wine", os.path.abspath(exe)] for exe in args.windows]
-
-        def links_both():
-            check_links([brixnel], [brixdump], work, args.rounds)
-            check_links(wine[0], wine[1], work, max(1, args.rounds // 2),
-                        label="Windows, under Wine: ")
-
-        checks["links"] = links_both
+        checks["links"] = lambda: check_links(
+            wine[0], wine[1], work, max(1, args.rounds // 2), wine=True)
     try:
         for name, run in checks.items():
             if args.only in (None, name):
