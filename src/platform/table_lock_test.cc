@@ -141,15 +141,22 @@ TEST_F(TableLockTest, ARunWaitsForReadersLongerThanForAnotherRun) {
        {milliseconds(3000), milliseconds(50)}, true, 250, 2500},
       {"a reader held for good", false, -1,
        {milliseconds(300), milliseconds(50)}, false, 300, 2500},
+  // On Windows a run opens its table sharing no writes, so a second run
+  // cannot even open a table that another run holds.
+#ifndef _WIN32
       {"a run that ends at once", true, 30,
        {milliseconds(3000), milliseconds(1000)}, true, 20, 2500},
       {"a run held for good", true, -1,
        {milliseconds(3000), milliseconds(100)}, false, 100, 1500},
+#endif
   };
   const fs::path table = dir() / "switches.lmp";
   WriteFile(table, "t");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    FileStamp stamp;
+    OsFile file = OsFile::OpenRegularForWriting(table.string(), &stamp);
+    ASSERT_TRUE(file.is_open());
     OsFile holder;
     if (c.release_after != 0) {
       holder = c.run_holds ? RunTable(table) : ReaderOf(table);
@@ -162,8 +169,6 @@ TEST_F(TableLockTest, ARunWaitsForReadersLongerThanForAnotherRun) {
         holder.Close();
       });
     }
-    FileStamp stamp;
-    OsFile file = OsFile::OpenRegularForWriting(table.string(), &stamp);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(c.taken, LockTableForWriting(&file, c.waits));
     const auto took = std::chrono::duration_cast<milliseconds>(
