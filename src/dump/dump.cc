@@ -296,9 +296,10 @@ Status RunDump(const DumpRequest& request, FileSystem* fs,
   const Framing framing = lenient ? Framing::kSalvage : Framing::kExact;
 
   // First reading: every table checked to its end, nothing written, while
-  // no run writes any of the table files, so that they are one run's pair. The lock is released before the text is written: a slow reader of
-  // the text holds up no run. It finds one width of the number column for
-  // the whole text, so that the names of all sections line up.
+  // no run writes any of the table files, so that they are one run's pair.
+  // The lock is released before the text is written: a slow reader of the
+  // text holds up no run. It finds one width of the number column for the
+  // whole text, so that the names of all sections line up.
   int number_width = kMinNumberWidth;
   uint64_t changed = 0;
   {

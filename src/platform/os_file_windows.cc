@@ -198,8 +198,8 @@ bool OsFile::LockShared(bool wait) {
   // The handle is synchronous, so without LOCKFILE_FAIL_IMMEDIATELY the
   // call returns only once the lock is taken.
   OVERLAPPED where = LockPlace();
-  return LockFileEx(Handle(handle_), wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY, 0,
-                    1, 0, &where) != 0;
+  return LockFileEx(Handle(handle_), wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY, 0, 1,
+                    0, &where) != 0;
 }
 
 void OsFile::Unlock() {

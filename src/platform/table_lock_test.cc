@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "platform/os_file.h"
-
 #include "program_fixture.h"
 
 namespace brixnel {
@@ -89,8 +88,7 @@ TEST_F(TableLockTest, ReadersShareTheTableFilesAndKeepRunsOut) {
   size_t failed = 9;
   FileProblem problem = FileProblem::kNone;
   EXPECT_FALSE(missing.Acquire(
-      {switches.string(), (dir() / "none" / "t").string()}, &failed,
-      &problem));
+      {switches.string(), (dir() / "none" / "t").string()}, &failed, &problem));
   EXPECT_EQ(1u, failed);
   EXPECT_EQ(FileProblem::kNotFound, problem);
 }
@@ -129,25 +127,21 @@ TEST_F(TableLockTest, ARunWaitsForReadersLongerThanForAnotherRun) {
   using std::chrono::milliseconds;
   const struct {
     const char* what;
-    bool run_holds;     // the holder is a run (exclusive), not a reader
-    int release_after;  // in ms; -1: held for good
-    TableWaits waits;
+    bool run_holds;       // the holder is a run (exclusive), not a reader
+    int release_after;    // in ms; -1: held for good
+    int readers, writer;  // the waits, in ms
     bool taken;
     int at_least, below;  // how long LockTableForWriting took, in ms
   } cases[] = {
-      {"nobody holds it", false, 0, {milliseconds(2000), milliseconds(50)},
-       true, 0, 1000},
-      {"a reader, past the writer's moment", false, 300,
-       {milliseconds(3000), milliseconds(50)}, true, 250, 2500},
-      {"a reader held for good", false, -1,
-       {milliseconds(300), milliseconds(50)}, false, 300, 2500},
+      {"nobody holds it", false, 0, 2000, 50, true, 0, 1000},
+      {"a reader, past the writer's moment", false, 300, 3000, 50, true, 250,
+       2500},
+      {"a reader held for good", false, -1, 300, 50, false, 300, 2500},
   // On Windows a run opens its table sharing no writes, so a second run
   // cannot even open a table that another run holds.
 #ifndef _WIN32
-      {"a run that ends at once", true, 30,
-       {milliseconds(3000), milliseconds(1000)}, true, 20, 2500},
-      {"a run held for good", true, -1,
-       {milliseconds(3000), milliseconds(100)}, false, 100, 1500},
+      {"a run that ends at once", true, 30, 3000, 1000, true, 20, 2500},
+      {"a run held for good", true, -1, 3000, 100, false, 100, 1500},
 #endif
   };
   const fs::path table = dir() / "switches.lmp";
@@ -170,7 +164,10 @@ TEST_F(TableLockTest, ARunWaitsForReadersLongerThanForAnotherRun) {
       });
     }
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(c.taken, LockTableForWriting(&file, c.waits));
+    TableWaits waits;
+    waits.readers = milliseconds(c.readers);
+    waits.writer = milliseconds(c.writer);
+    EXPECT_EQ(c.taken, LockTableForWriting(&file, waits));
     const auto took = std::chrono::duration_cast<milliseconds>(
                           std::chrono::steady_clock::now() - start)
                           .count();
