@@ -220,8 +220,10 @@ std::unique_ptr<ByteSink> MemoryFileSystem::CreateTable(
 }
 
 std::unique_ptr<HeldLock> MemoryFileSystem::LockForReading(
-    const std::vector<std::string>& /*paths*/, FileProblem* problem) {
-  if (problem != nullptr) *problem = lock_problem_;
+    const std::vector<std::string>& /*paths*/, size_t* failed,
+    FileProblem* problem) {
+  *failed = 0;
+  *problem = lock_problem_;
   if (lock_problem_ != FileProblem::kNone) return nullptr;
   return std::make_unique<ReadLock>(this);
 }

@@ -52,7 +52,7 @@ class MemoryFileSystem : public FileSystem {
   void HoldByAnotherRun(const std::string& name) { held_.insert(name); }
   // Makes standard output the file `path` (through its links).
   void SetStandardOutput(const std::string& path) { stdout_ = path; }
-  // Makes LockForReading() fail with `problem`.
+  // Makes LockForReading() fail with `problem`, at the first path.
   void FailLockForReading(FileProblem problem) { lock_problem_ = problem; }
   // Each opening of an input so far: its path, and whether a lock for
   // reading was held then.
@@ -102,7 +102,8 @@ class MemoryFileSystem : public FileSystem {
   // Outputs appear among the tables once their sink is closed.
   std::unique_ptr<ByteSink> CreateOutput(const std::string& path) override;
   std::unique_ptr<HeldLock> LockForReading(
-      const std::vector<std::string>& paths, FileProblem* problem) override;
+      const std::vector<std::string>& paths, size_t* failed,
+      FileProblem* problem) override;
   bool IsStandardOutput(const std::string& path) override;
 
  private:

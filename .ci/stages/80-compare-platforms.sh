@@ -5,3 +5,6 @@ start_wine
 
 bash .ci/compare-platforms.sh "$PWD/build/brixnel" "$PWD/build-mingw/brixnel.exe" \
   "$PWD/build/generate_definitions" "$PWD/build/brixdump" "$PWD/build-mingw/brixdump.exe"
+# brixdump through links while runs alternate, the Windows programs under Wine.
+python3 tests/robustness/robustness.py "$PWD/build/brixnel" --only links \
+  --windows "$PWD/build-mingw/brixnel.exe" "$PWD/build-mingw/brixdump.exe"

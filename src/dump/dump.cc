@@ -296,19 +296,25 @@ Status RunDump(const DumpRequest& request, FileSystem* fs,
   const Framing framing = lenient ? Framing::kSalvage : Framing::kExact;
 
   // First reading: every table checked to its end, nothing written, while
-  // no run writes tables in their directories, so that they are one run's
-  // pair. The lock is released before the text is written: a slow reader of
-  // the text holds up no run. It finds one width of the number column for
-  // the whole text, so that the names of all sections line up.
+  // no run writes any of the table files, so that they are one run's pair.
+  // The lock is released before the text is written: a slow reader of the
+  // text holds up no run. It finds one width of the number column for the
+  // whole text, so that the names of all sections line up.
   int number_width = kMinNumberWidth;
   uint64_t changed = 0;
   {
     std::vector<std::string> paths;
     for (const Table& table : tables) paths.push_back(table.path);
-    std::unique_ptr<HeldLock> lock = fs->LockForReading(paths, nullptr);
+    size_t failed = 0;
+    FileProblem problem = FileProblem::kNone;
+    std::unique_ptr<HeldLock> lock =
+        fs->LockForReading(paths, &failed, &problem);
+    // The lock is taken on the opened tables, so a table that cannot be
+    // opened fails here, with the words a failed opening always has; one
+    // that cannot be locked is an I/O error of its opening.
     if (lock == nullptr) {
-      return Error::Text("cannot lock the directory of " + paths.front() +
-                         " for reading");
+      return Error::Text(WithProblem(
+          "cannot open " + paths[failed] + " for reading", problem));
     }
     for (Table& table : tables) {
       TableText checker(*table.format, reading, nullptr, 0, nullptr);

@@ -280,7 +280,7 @@ TEST(DumpTest, ChecksUnderTheTableLockAndTextOnlyOneRunsTables) {
     fs.SetInput("switches.lmp", switches);
     fs.FailLockForReading(FileProblem::kPermission);
     StringSink out;
-    EXPECT_EQ("cannot lock the directory of switches.lmp for reading",
+    EXPECT_EQ("cannot open switches.lmp for reading: permission denied",
               MessageOf(RunDump(DumpRequest(), &fs, &out, "\n")));
     EXPECT_EQ("", out.text);
   }

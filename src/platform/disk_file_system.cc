@@ -1,7 +1,5 @@
 #include "platform/disk_file_system.h"
 
-#include <chrono>
-#include <thread>
 #include <utility>
 
 #include "platform/output_file.h"
@@ -79,18 +77,6 @@ class OutputSink : public ByteSink {
  private:
   std::unique_ptr<OutputFile> file_;
 };
-
-// Takes the table file's lock, trying again for a quarter of a second: a run
-// that ends by a signal releases the directory's lock and its tables' locks one
-// after the other, so a run that has just taken the directory may find a
-// table still locked for a moment. A table held longer is another run's.
-bool TryLockForAMoment(OsFile* file) {
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    if (file->TryLockExclusive()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -172,9 +158,13 @@ std::unique_ptr<ByteSink> DiskFileSystem::CreateTable(const std::string& name) {
   if (!file.is_open()) return nullptr;
   if (IsInput(stamp) || IsAnotherTable(name, stamp, others)) return nullptr;
   // The lock goes with the open file, held by its duplicate until the run
-  // ends; it is taken without waiting, so no arrangement of links between
-  // directories can make two runs wait for each other.
-  if (!TryLockForAMoment(&file)) return nullptr;
+  // ends. A run waits for it a moment while another run holds it (a run that
+  // ends by a signal releases the directory's lock and its tables' locks one
+  // after the other), and a few seconds at most while dumps read it. Dumps
+  // wait for nothing while they hold a table, and a run waits for another
+  // run's table only a moment, so no arrangement of links can make two runs,
+  // or a run and a dump, wait for each other.
+  if (!LockTableForWriting(&file)) return nullptr;
   OsFile held = file.Duplicate();
   if (!held.is_open() || !file.Truncate(0)) return nullptr;
   tables_[name] = {stamp, std::move(held)};
@@ -195,12 +185,15 @@ std::unique_ptr<ByteSink> DiskFileSystem::CreateOutput(
 }
 
 std::unique_ptr<HeldLock> DiskFileSystem::LockForReading(
-    const std::vector<std::string>& paths, FileProblem* problem) {
+    const std::vector<std::string>& paths, size_t* failed,
+    FileProblem* problem) {
   auto locks = std::make_unique<TableReadLocks>();
-  FileProblem why = FileProblem::kNone;
-  bool locked = locks->Acquire(paths, &why);
-  if (problem != nullptr) *problem = why;
-  if (!locked) return nullptr;
+  if (!locks->Acquire(paths, failed, problem)) return nullptr;
+  // The locked files become the first openings of their paths, so that
+  // reading a path that has come to name another file fails as a change.
+  for (size_t i = 0; i < paths.size(); ++i) {
+    inputs_.emplace(paths[i], locks->stamp(i));
+  }
   return locks;
 }
 

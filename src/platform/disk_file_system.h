@@ -28,8 +28,11 @@ namespace brixnel {
 //     leaves a prefix of its table, never new bytes before old ones;
 //   - a table is a regular file, never the file of another table name nor
 //     an input, and is written by one run at a time wherever it is linked
-//     from: a run takes the table file's own lock without waiting (flock on
-//     POSIX, a byte-range lock on Windows) and holds it until it ends;
+//     from: a run takes the table file's own lock (flock on POSIX, a
+//     byte-range lock on Windows), waiting only a moment for another run
+//     and a few seconds for dumps, and holds it until it ends;
+//   - a dump reads the tables under shared locks on the table files
+//     themselves, so it sees no table that a run has started and not ended;
 //   - a table or output that is an input itself (by name or through a link)
 //     is refused, and so is one whose identity cannot be checked;
 //   - an output is written to a new file beside it and renamed over it when
@@ -46,7 +49,8 @@ class DiskFileSystem : public FileSystem {
   std::unique_ptr<ByteSink> CreateTable(const std::string& name) override;
   std::unique_ptr<ByteSink> CreateOutput(const std::string& path) override;
   std::unique_ptr<HeldLock> LockForReading(
-      const std::vector<std::string>& paths, FileProblem* problem) override;
+      const std::vector<std::string>& paths, size_t* failed,
+      FileProblem* problem) override;
   bool IsStandardOutput(const std::string& path) override;
 
  private:

@@ -97,13 +97,15 @@ class FileSystem {
   // succeeds; destroyed without that, it leaves `path` as it was. Returns
   // null if it cannot be created, or if `path` is an input of the run.
   virtual std::unique_ptr<ByteSink> CreateOutput(const std::string& path) = 0;
-  // Takes, for reading, the table lock of the directory of each of `paths`
-  // (the lock a run holds while it writes tables there), waiting while a run
-  // writes; several directories are taken in one fixed order, so that two
-  // readers never wait for each other. Returns null if a directory cannot be
-  // locked, with the reason in *problem (if not null).
+  // Takes, for reading, the lock of each table file `paths` name (links
+  // followed; the lock a run holds from starting a table until it ends),
+  // waiting while a run writes one, so that no run writes them while the
+  // lock is held. Every later opening of one of `paths` must find the file
+  // that was locked. Returns null if a file cannot be opened or locked, with
+  // its index in *failed and the reason in *problem.
   virtual std::unique_ptr<HeldLock> LockForReading(
-      const std::vector<std::string>& paths, FileProblem* problem) = 0;
+      const std::vector<std::string>& paths, size_t* failed,
+      FileProblem* problem) = 0;
   // Returns true if standard output is the same file as the input `path`,
   // which this run has opened.
   virtual bool IsStandardOutput(const std::string& path) = 0;

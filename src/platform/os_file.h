@@ -90,6 +90,13 @@ class OsFile {
   // this file or a duplicate of it is open; returns false if another open
   // file holds it, or if the platform cannot lock the file.
   bool TryLockExclusive();
+  // Takes the shared lock of the file, which other shared locks allow and
+  // the exclusive one does not, held like the exclusive one. With `wait`,
+  // waits while another open file holds the exclusive lock; without it,
+  // returns false at once then. Also false if the platform cannot lock it.
+  bool LockShared(bool wait);
+  // Releases the lock this open file holds, if it holds one.
+  void Unlock();
   // Returns another open file for the same open file (position, lock), or
   // a closed OsFile on failure.
   OsFile Duplicate() const;

@@ -162,6 +162,16 @@ bool OsFile::TryLockExclusive() {
   return rc == 0;
 }
 
+bool OsFile::LockShared(bool wait) {
+  int rc;
+  do {
+    rc = ::flock(Fd(handle_), wait ? LOCK_SH : LOCK_SH | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0;
+}
+
+void OsFile::Unlock() { (void)::flock(Fd(handle_), LOCK_UN); }
+
 OsFile OsFile::Duplicate() const {
   int fd = ::fcntl(Fd(handle_), F_DUPFD_CLOEXEC, 0);
   return fd < 0 ? OsFile() : OsFile(fd);

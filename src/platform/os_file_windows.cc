@@ -173,16 +173,38 @@ bool OsFile::Stamp(FileStamp* stamp) const {
   return true;
 }
 
-bool OsFile::TryLockExclusive() {
-  // One byte far beyond any table's end, so that the lock, which Windows
-  // enforces on reads and writes of its range, never stands in the way of
-  // the table's own bytes.
+namespace {
+
+// The file's lock is one byte far beyond any table's end, so that the lock,
+// which Windows enforces on reads and writes of its range, never stands in
+// the way of the table's own bytes.
+OVERLAPPED LockPlace() {
   OVERLAPPED where = {};
   where.Offset = 0xFFFFFFFE;
   where.OffsetHigh = 0x7FFFFFFF;
+  return where;
+}
+
+}  // namespace
+
+bool OsFile::TryLockExclusive() {
+  OVERLAPPED where = LockPlace();
   return LockFileEx(Handle(handle_),
                     LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1,
                     0, &where) != 0;
+}
+
+bool OsFile::LockShared(bool wait) {
+  // The handle is synchronous, so without LOCKFILE_FAIL_IMMEDIATELY the
+  // call returns only once the lock is taken.
+  OVERLAPPED where = LockPlace();
+  return LockFileEx(Handle(handle_), wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY, 0, 1,
+                    0, &where) != 0;
+}
+
+void OsFile::Unlock() {
+  OVERLAPPED where = LockPlace();
+  (void)UnlockFileEx(Handle(handle_), 0, 1, 0, &where);
 }
 
 OsFile OsFile::Duplicate() const {

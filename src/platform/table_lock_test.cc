@@ -3,15 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <utility>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-#endif
-
+#include "platform/os_file.h"
 #include "program_fixture.h"
 
 namespace brixnel {
@@ -34,44 +33,149 @@ TEST(DirectoryOfTest, IsThePartBeforeTheLastSeparator) {
   for (const auto& c : cases) EXPECT_EQ(c.directory, DirectoryOf(c.path));
 }
 
-#ifndef _WIN32
-// Returns true if a run could take the table lock of `dir` now.
-bool RunCouldLock(const fs::path& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  EXPECT_GE(fd, 0);
-  bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-  ::close(fd);
-  return free;
+// Returns `path` opened as a run opens a table, holding its exclusive lock
+// (a closed file if the lock is held elsewhere).
+OsFile RunTable(const fs::path& path) {
+  FileStamp stamp;
+  OsFile file = OsFile::OpenRegularForWriting(path.string(), &stamp);
+  EXPECT_TRUE(file.is_open());
+  return file.TryLockExclusive() ? std::move(file) : OsFile();
 }
 
-TEST_F(TableLockTest, ReadersKeepRunsOutOfEveryDirectoryTheyRead) {
+// Returns true if a run could take the lock of the table file `path` now.
+bool RunCouldLock(const fs::path& path) { return RunTable(path).is_open(); }
+
+// Returns `path` opened for reading and holding its shared lock.
+OsFile ReaderOf(const fs::path& path) {
+  FileStamp stamp;
+  FileProblem problem;
+  OsFile file = OsFile::OpenRegularForReading(path.string(), &stamp, &problem);
+  EXPECT_TRUE(file.LockShared(false));
+  return file;
+}
+
+TEST_F(TableLockTest, ReadersShareTheTableFilesAndKeepRunsOut) {
   fs::create_directories(dir() / "a");
   fs::create_directories(dir() / "b");
+  const fs::path switches = dir() / "a" / "switches.lmp";
+  const fs::path animated = dir() / "b" / "animated.lmp";
+  WriteFile(switches, "s");
+  WriteFile(animated, "a");
   {
     TableReadLocks locks;
+    size_t failed = 9;
     FileProblem problem = FileProblem::kIo;
-    // The same directory by two paths is locked once.
-    ASSERT_TRUE(locks.Acquire({(dir() / "b" / "switches.lmp").string(),
-                               (dir() / "a" / "animated.lmp").string(),
-                               (dir() / "a" / "." / "x").string()},
-                              &problem));
+    // The same file by two paths is no obstacle: shared locks allow it.
+    ASSERT_TRUE(locks.Acquire({switches.string(), animated.string(),
+                               (dir() / "a" / "." / "switches.lmp").string()},
+                              &failed, &problem));
     EXPECT_EQ(FileProblem::kNone, problem);
-    EXPECT_FALSE(RunCouldLock(dir() / "a"));
-    EXPECT_FALSE(RunCouldLock(dir() / "b"));
-    EXPECT_TRUE(RunCouldLock(dir()));
-    // Readers share: a second reader takes the same locks at once.
+    FileStamp found;
+    ASSERT_EQ(FileProblem::kNone, OsFile::Lookup(animated.string(), &found));
+    EXPECT_TRUE(found.SameFile(locks.stamp(1)));
+    EXPECT_EQ(1u, locks.stamp(1).size);
+    EXPECT_FALSE(RunCouldLock(switches));
+    EXPECT_FALSE(RunCouldLock(animated));
+    // Readers share: a second reader takes the same files at once.
     TableReadLocks second;
-    EXPECT_TRUE(second.Acquire({(dir() / "a" / "t").string()}, &problem));
+    EXPECT_TRUE(second.Acquire({animated.string()}, &failed, &problem));
   }
-  EXPECT_TRUE(RunCouldLock(dir() / "a"));
-  EXPECT_TRUE(RunCouldLock(dir() / "b"));
+  EXPECT_TRUE(RunCouldLock(switches));
+  EXPECT_TRUE(RunCouldLock(animated));
 
+  // A table that cannot be opened is named by its index, with the reason.
   TableReadLocks missing;
+  size_t failed = 9;
   FileProblem problem = FileProblem::kNone;
-  EXPECT_FALSE(missing.Acquire({(dir() / "none" / "t").string()}, &problem));
+  EXPECT_FALSE(missing.Acquire(
+      {switches.string(), (dir() / "none" / "t").string()}, &failed, &problem));
+  EXPECT_EQ(1u, failed);
   EXPECT_EQ(FileProblem::kNotFound, problem);
 }
+
+TEST_F(TableLockTest, AReaderWaitsForARunHoldingNoOtherTable) {
+  // A run holds animated.lmp; the reader wants both. While it waits it must
+  // hold nothing, or a run that holds animated.lmp and is about to start
+  // switches.lmp would wait for a reader that waits for it.
+  const fs::path switches = dir() / "switches.lmp";
+  const fs::path animated = dir() / "animated.lmp";
+  WriteFile(switches, "s");
+  WriteFile(animated, "a");
+  OsFile run = RunTable(animated);
+  ASSERT_TRUE(run.is_open());
+  std::atomic<bool> done{false};
+  bool locked = false;
+  TableReadLocks locks;
+  std::thread reader([&] {
+    size_t failed = 0;
+    FileProblem problem = FileProblem::kNone;
+    locked = locks.Acquire({switches.string(), animated.string()}, &failed,
+                           &problem);
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_FALSE(done);
+  EXPECT_TRUE(RunCouldLock(switches));
+  run.Close();
+  reader.join();
+  EXPECT_TRUE(locked);
+  EXPECT_FALSE(RunCouldLock(switches));
+  EXPECT_FALSE(RunCouldLock(animated));
+}
+
+TEST_F(TableLockTest, ARunWaitsForReadersLongerThanForAnotherRun) {
+  using std::chrono::milliseconds;
+  const struct {
+    const char* what;
+    bool run_holds;       // the holder is a run (exclusive), not a reader
+    int release_after;    // in ms; -1: held for good
+    int readers, writer;  // the waits, in ms
+    bool taken;
+    int at_least, below;  // how long LockTableForWriting took, in ms
+  } cases[] = {
+      {"nobody holds it", false, 0, 2000, 50, true, 0, 1000},
+      {"a reader, past the writer's moment", false, 300, 3000, 50, true, 250,
+       2500},
+      {"a reader held for good", false, -1, 300, 50, false, 300, 2500},
+  // On Windows a run opens its table sharing no writes, so a second run
+  // cannot even open a table that another run holds.
+#ifndef _WIN32
+      {"a run that ends at once", true, 30, 3000, 1000, true, 20, 2500},
+      {"a run held for good", true, -1, 3000, 100, false, 100, 1500},
 #endif
+  };
+  const fs::path table = dir() / "switches.lmp";
+  WriteFile(table, "t");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileStamp stamp;
+    OsFile file = OsFile::OpenRegularForWriting(table.string(), &stamp);
+    ASSERT_TRUE(file.is_open());
+    OsFile holder;
+    if (c.release_after != 0) {
+      holder = c.run_holds ? RunTable(table) : ReaderOf(table);
+      ASSERT_TRUE(holder.is_open());
+    }
+    std::thread release;
+    if (c.release_after > 0) {
+      release = std::thread([&holder, &c] {
+        std::this_thread::sleep_for(milliseconds(c.release_after));
+        holder.Close();
+      });
+    }
+    const auto start = std::chrono::steady_clock::now();
+    TableWaits waits;
+    waits.readers = milliseconds(c.readers);
+    waits.writer = milliseconds(c.writer);
+    EXPECT_EQ(c.taken, LockTableForWriting(&file, waits));
+    const auto took = std::chrono::duration_cast<milliseconds>(
+                          std::chrono::steady_clock::now() - start)
+                          .count();
+    EXPECT_GE(took, c.at_least);
+    EXPECT_LT(took, c.below);
+    if (release.joinable()) release.join();
+  }
+}
 
 }  // namespace
 }  // namespace brixnel

@@ -1,11 +1,8 @@
 // Windows table locks: a named mutex made from the directory's file id.
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
-#include <tuple>
-#include <utility>
 
 #include "platform/table_lock.h"
 
@@ -18,12 +15,6 @@ struct DirectoryId {
   unsigned long volume = 0;
   unsigned long high = 0;
   unsigned long low = 0;
-  bool operator<(const DirectoryId& o) const {
-    return std::tie(volume, high, low) < std::tie(o.volume, o.high, o.low);
-  }
-  bool operator==(const DirectoryId& o) const {
-    return volume == o.volume && high == o.high && low == o.low;
-  }
 };
 
 // Finds the identity of the directory `dir`; false if it cannot be opened.
@@ -99,35 +90,6 @@ std::string DirectoryOf(const std::string& path) {
   // The root of a drive or of the path keeps its separator.
   bool root = at == 0 || (at == 2 && path[1] == ':');
   return path.substr(0, root ? at + 1 : at);
-}
-
-TableReadLocks::~TableReadLocks() {
-  for (intptr_t handle : handles_) Release(handle);
-}
-
-bool TableReadLocks::Acquire(const std::vector<std::string>& paths,
-                             FileProblem* problem) {
-  // The mutex is exclusive: a reader waits for runs and for other readers.
-  // Directories are taken in the order of their identity, so that two
-  // readers of the same two directories never wait for each other.
-  std::vector<DirectoryId> ids;
-  for (const std::string& path : paths) {
-    DirectoryId id;
-    if (!Identify(DirectoryOf(path), &id, problem)) return false;
-    ids.push_back(id);
-  }
-  std::sort(ids.begin(), ids.end());
-  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-  for (const DirectoryId& id : ids) {
-    HANDLE mutex = TakeMutex(id);
-    if (mutex == nullptr) {
-      *problem = FileProblem::kIo;
-      return false;
-    }
-    handles_.push_back(reinterpret_cast<intptr_t>(mutex));
-  }
-  *problem = FileProblem::kNone;
-  return true;
 }
 
 }  // namespace brixnel

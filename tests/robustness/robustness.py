@@ -37,6 +37,13 @@ fails the check, as does a status 0 next to a table that is not complete.
                directory (every status-0 text is one run's pair), tables
                that cannot be looked up (a loop of links, a directory it may
                not enter, an injected EIO), and `brixdump >> animated.lmp`;
+  links        brixdump in a directory whose tables are symbolic or hard
+               links into another, where runs alternate two inputs (with
+               --windows, the Windows programs under Wine instead);
+  stopped      a run beside a dump stopped (SIGSTOP) in its checking
+               reading, in its directory and through links: stopped for a
+               second the dump only delays the run; stopped for good, the
+               run refuses the table after about five seconds;
   output       brixdump -o onto a link and onto a mode-600 file, killed at
                random moments, and a slow reader on a non-blocking pipe;
   memory       both programs under every address-space limit (ulimit -v)
@@ -51,6 +58,7 @@ fails the check, as does a status 0 next to a table that is not complete.
 
 usage: robustness.py BRIXNEL [--brixdump BRIXDUMP] [--trials N] [--rounds N]
                      [--seed N] [--only CHECK]
+                     [--windows BRIXNEL.EXE BRIXDUMP.EXE]
 BRIXDUMP defaults to brixdump beside BRIXNEL. The seed is fixed by default
 and printed, so that a failure can be run again. Prints one line per check
 with its figures; exits 1 on the first failure.
@@ -649,38 +657,48 @@ def dump_text(brixdump, d):
     return run.stdout
 
 
-def check_dump(brixnel, brixdump, work, rounds):
-    d = tempfile.mkdtemp(dir=work)
+def alternating_inputs(brixnel, brixdump, d):
+    """Writes the two inputs d0.DAT and d1.DAT into `d` and returns the text
+    a dump gives of each one's tables (the programs are command lists)."""
     # Many remark lines between the sections: a run's second reading takes
     # a while to reach [FLATS], so its new switches.lmp long stands beside
     # the old animated.lmp, which a dump must never put together.
     remarks = b"; a remark between the sections\r\n" * 60000
-    datas = []
-    for tag in ("A", "B"):
+    texts = []
+    for i, tag in enumerate(("A", "B")):
         data = definition_file(tag, 300, 300)
         at = data.index(b"[FLATS]")
-        datas.append(data[:at] + remarks + data[at:])
-    texts = []
-    for i, data in enumerate(datas):
-        write(os.path.join(d, f"d{i}.DAT"), data)
-        subprocess.run([brixnel, f"d{i}"], cwd=d, check=True)
-        texts.append(dump_text(brixdump, d))
+        write(os.path.join(d, f"d{i}.DAT"), data[:at] + remarks + data[at:])
+        subprocess.run(brixnel + [f"d{i}"], cwd=d, check=True,
+                       stdout=subprocess.DEVNULL)
+        run = subprocess.run(brixdump, cwd=d, capture_output=True)
+        check(run.returncode == 0, f"clean dump failed: {run.stderr!r}")
+        texts.append(run.stdout)
+    return texts
+
+
+def dumps_while_alternating(brixnel, brixdump, run_dir, dump_dir, texts,
+                            dumps, wine=False):
+    """Dumps `dumps` times in `dump_dir` while runs alternate d0 and d1 in
+    `run_dir`; returns the outcomes (a status-0 text must be one of
+    `texts`). Under Wine, a dump that fails with words of Wine's own (a
+    client that lost its server) is counted apart: brixdump's own messages
+    all start with its name."""
     counts = collections.Counter()
     stop = threading.Event()
 
     def alternate():
         i = 0
         while not stop.is_set():
-            subprocess.run([brixnel, f"d{i % 2}"], cwd=d,
+            subprocess.run(brixnel + [f"d{i % 2}"], cwd=run_dir,
                            stdout=subprocess.DEVNULL)
             i += 1
 
     worker = threading.Thread(target=alternate)
     worker.start()
-    dumps = rounds * 20
     try:
         for _ in range(dumps):
-            run = subprocess.run([brixdump], cwd=d, capture_output=True)
+            run = subprocess.run(brixdump, cwd=dump_dir, capture_output=True)
             if run.returncode == 0:
                 if run.stdout in texts:
                     counts["status 0, one run's pair"] += 1
@@ -688,11 +706,22 @@ def check_dump(brixnel, brixdump, work, rounds):
                     counts["BAD status 0, tables of two runs"] += 1
             elif run.returncode == 1 and run.stderr.startswith(b"brixdump:"):
                 counts["status 1, a table changed"] += 1
+            elif wine and not run.stderr.startswith(b"brixdump:"):
+                counts["Wine itself failed"] += 1
             else:
                 counts[f"BAD status {run.returncode}"] += 1
     finally:
         stop.set()
         worker.join()
+    return counts
+
+
+def check_dump(brixnel, brixdump, work, rounds):
+    d = tempfile.mkdtemp(dir=work)
+    texts = alternating_inputs([brixnel], [brixdump], d)
+    dumps = rounds * 20
+    counts = dumps_while_alternating([brixnel], [brixdump], d, d, texts,
+                                     dumps)
     tally("brixdump while runs alternate two inputs", counts, dumps)
 
     # Tables that cannot be looked up are errors, not absent tables; and
@@ -754,6 +783,152 @@ def check_dump(brixnel, brixdump, work, rounds):
     shutil.rmtree(d)
     tally("brixdump on tables it cannot look up or would write", counts,
           len(cases) + 1)
+
+
+def link_tables(src, dst, how):
+    """Makes the tables of `dst` links to those of `src`: "symbolic" (a
+    relative link) or "hard"."""
+    for t in TABLES:
+        name = os.path.join(dst, t)
+        if os.path.lexists(name):
+            os.remove(name)
+        if how == "symbolic":
+            os.symlink(os.path.join("..", os.path.basename(src), t), name)
+        else:
+            os.link(os.path.join(src, t), name)
+
+
+def check_links(brixnel, brixdump, work, rounds, wine=False):
+    """brixdump in B, whose tables are links into A, while runs alternate two
+    inputs in A: every status-0 text must be one run's pair. The programs
+    are command lists, so that the Windows programs can run under Wine."""
+    for how in ("symbolic", "hard"):
+        a = tempfile.mkdtemp(dir=work)
+        b = tempfile.mkdtemp(dir=work)
+        texts = alternating_inputs(brixnel, brixdump, a)
+        link_tables(a, b, how)
+        dumps = rounds * 20
+        counts = dumps_while_alternating(brixnel, brixdump, a, b, texts, dumps,
+                                         wine)
+        label = "Windows, under Wine: " if wine else ""
+        tally(f"{label}brixdump through {how} links from another directory "
+              "while runs alternate two inputs", counts, dumps)
+        shutil.rmtree(a)
+        shutil.rmtree(b)
+
+
+def table_held(d):
+    """True if something holds a lock that keeps a run from the tables of
+    `d`: on a table file itself, or on the directory of its name."""
+    for path in [d] + [os.path.join(d, t) for t in TABLES]:
+        fd = os.open(path, os.O_RDONLY)
+        try:
+            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            fcntl.flock(fd, fcntl.LOCK_UN)
+        except BlockingIOError:
+            return True
+        finally:
+            os.close(fd)
+    return False
+
+
+def stop_during_checking(brixdump, d):
+    """Starts brixdump in `d` and stops it (SIGSTOP) while its checking
+    reading holds the tables; returns the stopped process, or None if it
+    got past that reading first."""
+    proc = subprocess.Popen([brixdump], cwd=d, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE)
+    while proc.poll() is None:
+        if table_held(d):
+            proc.send_signal(signal.SIGSTOP)
+            if table_held(d):
+                return proc
+            proc.send_signal(signal.SIGCONT)
+            break
+    proc.communicate()
+    return None
+
+
+def check_stopped_dump(brixnel, brixdump, work, trials):
+    """A run that meets a dump stopped in its checking reading: it waits for
+    the dump, and refuses the table once the dump has held it for about
+    five seconds; a dump stopped for a second only delays the run."""
+    a = tempfile.mkdtemp(dir=work)
+    b = tempfile.mkdtemp(dir=work)
+    # Large tables, so that the checking reading lasts long enough to be
+    # caught holding them.
+    datas = [definition_file(tag, 210000, 180000) for tag in ("P", "Q")]
+    expected = [expected_tables(brixnel, data, work) for data in datas]
+    for i, data in enumerate(datas):
+        write(os.path.join(a, f"d{i}.DAT"), data)
+    subprocess.run([brixnel, "d0"], cwd=a, check=True)
+    old_text = dump_text(brixdump, a)
+    link_tables(a, b, "symbolic")
+    counts = collections.Counter()
+    done = 0
+    misses = 0
+    while done < 4 * trials:
+        where, held = [("in its directory", a), ("through links", b)][done % 2]
+        brief = done // 2 % 2 == 1
+        dump = stop_during_checking(brixdump, held)
+        if dump is None:
+            misses += 1
+            check(misses < 50, "no dump was ever caught in its checking reading")
+            continue
+        start = time.monotonic()
+        run = subprocess.Popen([brixnel, "d1"], cwd=a, stdout=subprocess.PIPE)
+        untouched = True  # the run left the tables alone while it waited
+        if brief:
+            time.sleep(1.0)
+            untouched = {t: read(os.path.join(a, t)) for t in TABLES} == \
+                expected[0]
+            dump.send_signal(signal.SIGCONT)
+        try:
+            out, _ = run.communicate(timeout=15)
+        except subprocess.TimeoutExpired:
+            run.kill()
+            out, _ = run.communicate()
+            run.returncode = None
+        took = time.monotonic() - start
+        dump.send_signal(signal.SIGCONT)
+        text, _ = dump.communicate()
+        left = {t: read(os.path.join(a, t)) for t in TABLES}
+        if brief:
+            if run.returncode is None:
+                outcome = "BAD the run still waited after 15 s"
+            elif run.returncode != 0 or left != expected[1]:
+                outcome = f"BAD the run failed: {run.returncode} {out!r}"
+            elif not untouched:
+                outcome = "BAD the run did not wait for the dump"
+            else:
+                outcome = "run waited for the dump, then status 0"
+            name = "stopped for 1 s"
+        else:
+            refused = out in (b"Cannot open switches.lmp for writing\n",
+                              b"Cannot open animated.lmp for writing\n")
+            if run.returncode is None:
+                outcome = "BAD the run still waited after 15 s"
+            elif run.returncode == 0:
+                outcome = "BAD the run did not wait for the dump"
+            elif (run.returncode == 1 and refused and 4 <= took < 8
+                  and left == expected[0]):
+                outcome = "run refused the table after 4 to 8 s, status 1"
+            else:
+                outcome = (f"BAD the run: {run.returncode} {out!r} "
+                           f"after {took:.1f} s")
+            name = "stopped for good"
+        # The dump itself still gives the pair it checked, or fails.
+        if dump.returncode == 0 and text != old_text:
+            outcome = "BAD the dump's status-0 text is not the pair it checked"
+        elif dump.returncode not in (0, 1):
+            outcome = f"BAD the dump ended {dump.returncode}"
+        counts[f"dump {where}, {name}: {outcome}"] += 1
+        done += 1
+        subprocess.run([brixnel, "d0"], cwd=a, check=True)
+    shutil.rmtree(a)
+    shutil.rmtree(b)
+    tally("a run beside a dump stopped in its checking reading", counts,
+          4 * trials)
 
 
 def check_output(brixnel, brixdump, work, trials, rng):
@@ -1124,8 +1299,11 @@ def main():
     parser.add_argument("--seed", type=int, default=20261223)
     parser.add_argument("--only", choices=[
         "kill", "concurrent", "changed", "faults", "rewrite", "tables",
-        "shared", "dump", "output", "memory", "terminator", "slow",
-        "one-line"])
+        "shared", "dump", "links", "stopped", "output", "memory",
+        "terminator", "slow", "one-line"])
+    parser.add_argument("--windows", nargs=2, metavar=("BRIXNEL", "BRIXDUMP"),
+                        help="run the links check with these Windows "
+                        "programs under Wine instead")
     args = parser.parse_args()
     brixnel = os.path.abspath(args.brixnel)
     brixdump = os.path.abspath(args.brixdump or os.path.join(
@@ -1144,12 +1322,19 @@ def main():
         "tables": lambda: check_tables(brixnel, work),
         "shared": lambda: check_shared(brixnel, work, 3 * args.rounds),
         "dump": lambda: check_dump(brixnel, brixdump, work, args.rounds),
+        "links": lambda: check_links([brixnel], [brixdump], work,
+                                     args.rounds),
+        "stopped": lambda: check_stopped_dump(brixnel, brixdump, work, 3),
         "output": lambda: check_output(brixnel, brixdump, work,
                                        args.trials // 2, rng),
         "memory": lambda: check_memory(brixnel, brixdump, work),
         "slow": lambda: check_slow(brixnel, brixdump, work, 3),
         "one-line": lambda: check_one_line(brixnel, brixdump, work),
     }
+    if args.windows:
+        wine = [["wine", os.path.abspath(exe)] for exe in args.windows]
+        checks["links"] = lambda: check_links(
+            wine[0], wine[1], work, max(1, args.rounds // 2), wine=True)
     try:
         for name, run in checks.items():
             if args.only in (None, name):
