@@ -61,6 +61,23 @@ TEST_F(OutputFileTest, ExistsOnlyWhenCommittedAndLeavesNothingElse) {
   EXPECT_EQ("out.txt ", Listing(dir()));
 }
 
+TEST_F(OutputFileTest, KeepsHardLinksByWritingInPlace) {
+  // Both names see the new text, the file stays the one it was, and no
+  // temporary is left; an uncommitted text leaves both as they were.
+  const fs::path one = dir() / "one.txt";
+  const fs::path two = dir() / "two.txt";
+  WriteFile(one, "an old text, longer than the new one");
+  fs::create_hard_link(one, two);
+  ASSERT_TRUE(Write(two, "new", false));
+  EXPECT_EQ("an old text, longer than the new one", Contents(one));
+  ASSERT_TRUE(Write(two, "new", true));
+  EXPECT_EQ("new", Contents(one));
+  EXPECT_EQ("new", Contents(two));
+  EXPECT_TRUE(fs::equivalent(one, two));
+  EXPECT_EQ(2u, fs::hard_link_count(one));
+  EXPECT_EQ("one.txt two.txt ", Listing(dir()));
+}
+
 #ifndef _WIN32
 TEST_F(OutputFileTest, KeepsLinksAndPermissions) {
   const fs::path real = dir() / "real.txt";
@@ -85,27 +102,6 @@ TEST_F(OutputFileTest, KeepsLinksAndPermissions) {
   ASSERT_TRUE(Write(dir() / "null", "gone", true));
   EXPECT_TRUE(fs::is_symlink(dir() / "null"));
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
-}
-
-TEST_F(OutputFileTest, KeepsHardLinksByWritingInPlace) {
-  // Both names see the new text, the file stays the one it was, and no
-  // temporary is left; an uncommitted text leaves both as they were.
-  const fs::path one = dir() / "one.txt";
-  const fs::path two = dir() / "two.txt";
-  WriteFile(one, "an old text, longer than the new one");
-  fs::create_hard_link(one, two);
-  struct stat before;
-  ASSERT_EQ(0, ::stat(one.c_str(), &before));
-  ASSERT_TRUE(Write(two, "new", false));
-  EXPECT_EQ("an old text, longer than the new one", Contents(one));
-  ASSERT_TRUE(Write(two, "new", true));
-  EXPECT_EQ("new", Contents(one));
-  EXPECT_EQ("new", Contents(two));
-  struct stat after;
-  ASSERT_EQ(0, ::stat(one.c_str(), &after));
-  EXPECT_EQ(before.st_ino, after.st_ino);
-  EXPECT_EQ(2u, after.st_nlink);
-  EXPECT_EQ("one.txt two.txt ", Listing(dir()));
 }
 
 TEST_F(OutputFileTest, NamesWhyItCannotBeMade) {
