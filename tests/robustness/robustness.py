@@ -34,6 +34,17 @@ fails the check, as does a status 0 next to a table that is not complete.
                not enter, an injected EIO), and `brixdump >> animated.lmp`;
   output       brixdump -o onto a link and onto a mode-600 file, killed at
                random moments, and a slow reader on a non-blocking pipe;
+  output-stdout  brixdump -o /dev/stdout, /dev/fd/1, /proc/self/fd/1 and the
+               file itself with `>> log`: log keeps its lines, the text is
+               appended;
+  output-links brixdump -o onto a file with two hard links: both see it;
+  output-signals  SIGTERM, SIGINT and SIGHUP at random moments while the
+               fallback temporary lives (strace fails the O_TMPFILE open):
+               no temporary may be left;
+  shared-directory  a sticky directory writable by all with another user's
+               links (dangling or not) and files, both programs run there
+               as root and as an unprivileged uid (setpriv): those names are
+               refused and left untouched, the victim's own are used;
   memory       both programs under every address-space limit (ulimit -v)
                around the smallest at which main is reached.
 
