@@ -41,6 +41,9 @@ fails the check, as does a status 0 next to a table that is not complete.
   output-signals  SIGTERM, SIGINT and SIGHUP at random moments while the
                fallback temporary lives (strace fails the O_TMPFILE open):
                no temporary may be left;
+  output-reasons  brixdump -o onto a table, into a missing directory, a
+               directory it may not write and a read-only tmpfs: each
+               failure names its reason;
   shared-directory  a sticky directory writable by all with another user's
                links (dangling or not) and files, both programs run there
                as root and as an unprivileged uid (setpriv): those names are
@@ -913,6 +916,59 @@ def check_output_signals(brixnel, brixdump, work, trials, rng):
     tally("ending signals and the fallback temporary", counts, trials)
 
 
+def check_output_reasons(brixnel, brixdump, work):
+    """-o that cannot be made says why: one of the tables, a missing
+    directory, a directory an unprivileged user may not write (setpriv),
+    a read-only file system (a read-only tmpfs mounted for the check)."""
+    top = tempfile.mkdtemp(prefix="brixnel-reasons-")
+    os.chmod(top, 0o755)
+    d = os.path.join(top, "d")
+    os.mkdir(d)
+    write(os.path.join(d, "d.DAT"), definition_file("R", 3, 2))
+    subprocess.run([brixnel, "d"], cwd=d, check=True)
+    for program in (brixnel, brixdump):
+        shutil.copy(program, top)
+    own_brixdump = os.path.join(top, os.path.basename(brixdump))
+    cases = [("a table", [], SWITCHES, "is one of the tables"),
+             ("a missing directory", [], "no/out.DAT", "no such directory")]
+    if os.geteuid() == 0 and shutil.which("setpriv"):
+        locked = os.path.join(top, "locked")
+        os.mkdir(locked, 0o555)
+        os.chmod(os.path.join(d, SWITCHES), 0o644)
+        os.chmod(os.path.join(d, ANIMATED), 0o644)
+        cases.append(("a directory the user may not write",
+                      ["setpriv", "--reuid=64123", "--regid=64123",
+                       "--clear-groups"], os.path.join(locked, "out.DAT"),
+                      "permission denied"))
+    readonly = os.path.join(top, "readonly")
+    os.mkdir(readonly)
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "ro,size=64k",
+                              "none", readonly],
+                             capture_output=True).returncode == 0
+    if mounted:
+        cases.append(("a read-only file system", [],
+                      os.path.join(readonly, "out.DAT"),
+                      "read-only file system"))
+    counts = collections.Counter()
+    try:
+        for what, prefix, output, reason in cases:
+            run = subprocess.run(prefix + [own_brixdump, "-o", output], cwd=d,
+                                 capture_output=True)
+            want = f"brixdump: cannot open {output} for writing: {reason}\n"
+            if run.returncode == 1 and run.stderr.decode() == want:
+                counts[f"-o onto {what}: '{reason}'"] += 1
+            else:
+                counts[f"-o onto {what}: BAD status {run.returncode}, "
+                       f"{run.stderr!r}"] += 1
+    finally:
+        if mounted:
+            subprocess.run(["umount", readonly])
+    if not mounted:
+        print("  (no read-only tmpfs could be mounted: that case is left out)")
+    shutil.rmtree(top)
+    tally("brixdump -o failures and their reasons", counts, len(cases))
+
+
 def check_shared_directory(brixnel, brixdump, work):
     """A sticky directory writable by all, with another user's (nobody's)
     links, dangling or not, and files, where a victim (root, and an
@@ -1121,7 +1177,7 @@ def main():
     parser.add_argument("--only", choices=[
         "kill", "concurrent", "changed", "faults", "rewrite", "tables",
         "shared", "dump", "output", "output-stdout", "output-links",
-        "output-signals", "shared-directory", "memory"])
+        "output-signals", "output-reasons", "shared-directory", "memory"])
     args = parser.parse_args()
     brixnel = os.path.abspath(args.brixnel)
     brixdump = os.path.abspath(args.brixdump or os.path.join(
@@ -1145,6 +1201,8 @@ def main():
                                                         work),
         "output-signals": lambda: check_output_signals(
             brixnel, brixdump, work, 60, rng),
+        "output-reasons": lambda: check_output_reasons(brixnel, brixdump,
+                                                       work),
         "shared-directory": lambda: check_shared_directory(brixnel, brixdump,
                                                            work),
         "memory": lambda: check_memory(brixnel, brixdump, work),
