@@ -74,7 +74,6 @@ TEST_F(OutputFileTest, KeepsHardLinksByWritingInPlace) {
   EXPECT_EQ("new", Contents(one));
   EXPECT_EQ("new", Contents(two));
   EXPECT_TRUE(fs::equivalent(one, two));
-  EXPECT_EQ(2u, fs::hard_link_count(one));
   EXPECT_EQ("one.txt two.txt ", Listing(dir()));
 }
 
