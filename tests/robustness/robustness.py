@@ -942,9 +942,10 @@ def check_output_reasons(brixnel, brixdump, work):
                       "permission denied"))
     readonly = os.path.join(top, "readonly")
     os.mkdir(readonly)
-    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "ro,size=64k",
-                              "none", readonly],
-                             capture_output=True).returncode == 0
+    mounted = (os.geteuid() == 0 and shutil.which("mount") is not None
+               and subprocess.run(["mount", "-t", "tmpfs", "-o",
+                                   "ro,size=64k", "none", readonly],
+                                  capture_output=True).returncode == 0)
     if mounted:
         cases.append(("a read-only file system", [],
                       os.path.join(readonly, "out.DAT"),
