@@ -202,8 +202,12 @@ FileProblem MemoryFileSystem::Lookup(const std::string& path) {
 }
 
 std::unique_ptr<ByteSink> MemoryFileSystem::CreateOutput(
-    const std::string& path) {
-  if (no_create_.count(path) != 0 || inputs_.count(path) != 0) return nullptr;
+    const std::string& path, FileProblem* problem) {
+  FileProblem why = inputs_.count(Resolve(path)) != 0 ? FileProblem::kIsInput
+                    : no_create_.count(path) != 0     ? FileProblem::kPermission
+                                                      : FileProblem::kNone;
+  if (problem != nullptr) *problem = why;
+  if (why != FileProblem::kNone) return nullptr;
   return std::make_unique<Sink>(this, path, true);
 }
 
@@ -226,6 +230,10 @@ std::unique_ptr<HeldLock> MemoryFileSystem::LockForReading(
   *problem = lock_problem_;
   if (lock_problem_ != FileProblem::kNone) return nullptr;
   return std::make_unique<ReadLock>(this);
+}
+
+bool MemoryFileSystem::NamesStandardOutput(const std::string& path) {
+  return IsStandardOutput(path);
 }
 
 bool MemoryFileSystem::IsStandardOutput(const std::string& path) {

@@ -99,12 +99,16 @@ class MemoryFileSystem : public FileSystem {
   }
   // A table that is linked to an input or to another table name is refused.
   std::unique_ptr<ByteSink> CreateTable(const std::string& name) override;
-  // Outputs appear among the tables once their sink is closed.
-  std::unique_ptr<ByteSink> CreateOutput(const std::string& path) override;
+  // Outputs appear among the tables once their sink is closed; an output
+  // given to FailCreate() fails with kPermission, and an input as output
+  // with kIsInput.
+  std::unique_ptr<ByteSink> CreateOutput(const std::string& path,
+                                         FileProblem* problem) override;
   std::unique_ptr<HeldLock> LockForReading(
       const std::vector<std::string>& paths, size_t* failed,
       FileProblem* problem) override;
   bool IsStandardOutput(const std::string& path) override;
+  bool NamesStandardOutput(const std::string& path) override;
 
  private:
   class Source;

@@ -327,9 +327,15 @@ Status RunDump(const DumpRequest& request, FileSystem* fs,
       changed += checker.changes();
     }
   }
+  // Standard output by any name (/dev/stdout, /dev/fd/1, the file it is
+  // open on) is written through its own descriptor, at its position, as a
+  // redirection would: replacing the file under it would lose what the
+  // shell's `>>` kept.
+  const bool to_standard_output =
+      request.output.empty() || fs->NamesStandardOutput(request.output);
   // Never text into a table being dumped (`brixdump >> animated.lmp`).
   for (const Table& table : tables) {
-    if (request.output.empty() && fs->IsStandardOutput(table.path)) {
+    if (to_standard_output && fs->IsStandardOutput(table.path)) {
       return Error::Text("standard output is " + table.path +
                          ", a table being dumped");
     }
@@ -339,10 +345,12 @@ Status RunDump(const DumpRequest& request, FileSystem* fs,
   // file only when complete (see CreateOutput).
   ByteSink* out = standard_output;
   std::unique_ptr<ByteSink> file;
-  if (!request.output.empty()) {
-    file = fs->CreateOutput(request.output);
+  if (!to_standard_output) {
+    FileProblem problem = FileProblem::kNone;
+    file = fs->CreateOutput(request.output, &problem);
     if (file == nullptr) {
-      return Error::Text("cannot open " + request.output + " for writing");
+      return Error::Text(WithProblem(
+          "cannot open " + request.output + " for writing", problem));
     }
     out = file.get();
   }

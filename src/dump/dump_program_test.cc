@@ -201,7 +201,10 @@ TEST_F(DumpProgramTest, FailsWithOneLineOnStandardErrorAndNoOutput) {
        "without its terminator; convert the definition file again if you have "
        "it, or use --lenient to dump what can be written"},
       {"--switches . -o out.DAT", "cannot open . for reading: is a directory"},
-      {"-o animated.lmp", "cannot open animated.lmp for writing"},
+      {"-o animated.lmp",
+       "cannot open animated.lmp for writing: is one of the tables"},
+      {"-o no/out.DAT",
+       "cannot open no/out.DAT for writing: no such directory"},
   };
   for (const auto& c : cases) {
     RunResult run = Run(BRIXDUMP_EXE, c.args);

@@ -310,6 +310,64 @@ TEST(DumpTest, RefusesStandardOutputThatIsATable) {
   }
 }
 
+TEST(DumpTest, OutputThatNamesStandardOutputIsWrittenThroughIt) {
+  // `-o /dev/fd/1 >> log`: the text goes through standard output, appended
+  // where it stands, and no file is made in its place; unless standard
+  // output is itself a table.
+  const std::string switches =
+      SwitchRecord(Field("A"), Field("B")) + kSwitchTerminator;
+  DumpRequest request;
+  request.output = "/dev/fd/1";
+  {
+    MemoryFileSystem fs;
+    fs.SetInput("switches.lmp", switches);
+    fs.Link("/dev/fd/1", "log");
+    fs.SetStandardOutput("log");
+    StringSink out;
+    out.text = "earlier\n";
+    EXPECT_EQ("", MessageOf(RunDump(request, &fs, &out, "\n")));
+    EXPECT_EQ(0u, out.text.find("earlier\n; Definition file made by"));
+    EXPECT_FALSE(fs.HasTable("/dev/fd/1"));
+    EXPECT_FALSE(fs.HasTable("log"));
+  }
+  {
+    MemoryFileSystem fs;
+    fs.SetInput("switches.lmp", switches);
+    fs.Link("/dev/fd/1", "switches.lmp");
+    fs.SetStandardOutput("switches.lmp");
+    StringSink out;
+    EXPECT_EQ("standard output is switches.lmp, a table being dumped",
+              MessageOf(RunDump(request, &fs, &out, "\n")));
+    EXPECT_EQ("", out.text);
+  }
+}
+
+TEST(DumpTest, OutputThatCannotBeMadeNamesItsReason) {
+  const std::string switches =
+      SwitchRecord(Field("A"), Field("B")) + kSwitchTerminator;
+  const struct {
+    const char* output;
+    const char* message;
+  } cases[] = {
+      {"switches.lmp",
+       "cannot open switches.lmp for writing: is one of the "
+       "tables"},
+      {"link", "cannot open link for writing: is one of the tables"},
+      {"locked.DAT", "cannot open locked.DAT for writing: permission denied"},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem fs;
+    fs.SetInput("switches.lmp", switches);
+    fs.Link("link", "switches.lmp");
+    fs.FailCreate("locked.DAT");
+    DumpRequest request;
+    request.output = c.output;
+    StringSink out;
+    EXPECT_EQ(c.message, MessageOf(RunDump(request, &fs, &out, "\n")));
+    EXPECT_EQ("", out.text);
+  }
+}
+
 TEST(DumpTest, OutputFileExistsOnlyWhenComplete) {
   const std::string switches =
       SwitchRecord(Field("A"), Field("B")) + kSwitchTerminator;

@@ -22,6 +22,12 @@ const char* ProblemWords(FileProblem problem) {
       return "input/output error";
     case FileProblem::kChanged:
       return "changed while it was read";
+    case FileProblem::kReadOnly:
+      return "read-only file system";
+    case FileProblem::kNoDirectory:
+      return "no such directory";
+    case FileProblem::kIsInput:
+      return "is one of the tables";
   }
   return "input/output error";
 }

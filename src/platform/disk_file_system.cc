@@ -171,16 +171,23 @@ std::unique_ptr<ByteSink> DiskFileSystem::CreateTable(const std::string& name) {
   return std::make_unique<FileSink>(std::move(file));
 }
 
-std::unique_ptr<ByteSink> DiskFileSystem::CreateOutput(
-    const std::string& path) {
+std::unique_ptr<ByteSink> DiskFileSystem::CreateOutput(const std::string& path,
+                                                       FileProblem* problem) {
+  FileProblem why = FileProblem::kNone;
   FileStamp stamp;
   const FileProblem found = OsFile::Lookup(path, &stamp);
-  if (found != FileProblem::kNotFound &&
-      (found != FileProblem::kNone || IsInput(stamp))) {
-    return nullptr;
+  if (found == FileProblem::kNone && IsInput(stamp)) {
+    why = FileProblem::kIsInput;
+  } else if (found != FileProblem::kNone && found != FileProblem::kNotFound) {
+    why = found;  // whether it is an input cannot be known
   }
-  auto file = std::make_unique<OutputFile>();
-  if (!file->Open(path)) return nullptr;
+  std::unique_ptr<OutputFile> file;
+  if (why == FileProblem::kNone) {
+    file = std::make_unique<OutputFile>();
+    if (!file->Open(path, &why)) file.reset();
+  }
+  if (problem != nullptr) *problem = why;
+  if (file == nullptr) return nullptr;
   return std::make_unique<OutputSink>(std::move(file));
 }
 
@@ -195,6 +202,13 @@ std::unique_ptr<HeldLock> DiskFileSystem::LockForReading(
     inputs_.emplace(paths[i], locks->stamp(i));
   }
   return locks;
+}
+
+bool DiskFileSystem::NamesStandardOutput(const std::string& path) {
+  FileStamp named;
+  FileStamp out;
+  return OsFile::Lookup(path, &named) == FileProblem::kNone &&
+         OsFile::StampOfStandardOutput(&out) && out.SameFile(named);
 }
 
 bool DiskFileSystem::IsStandardOutput(const std::string& path) {

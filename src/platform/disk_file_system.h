@@ -36,7 +36,11 @@ namespace brixnel {
 //   - a table or output that is an input itself (by name or through a link)
 //     is refused, and so is one whose identity cannot be checked;
 //   - an output is written to a new file beside it and renamed over it when
-//     complete, so it exists only whole.
+//     complete, so it exists only whole (a file of several links is copied
+//     over in place instead, so that they all keep it);
+//   - in a shared directory (sticky and writable by all), another user's
+//     link is not followed and another user's file is not written, for
+//     tables and outputs alike.
 class DiskFileSystem : public FileSystem {
  public:
   using FileSystem::OpenInput;
@@ -47,11 +51,13 @@ class DiskFileSystem : public FileSystem {
     table_names_ = names;
   }
   std::unique_ptr<ByteSink> CreateTable(const std::string& name) override;
-  std::unique_ptr<ByteSink> CreateOutput(const std::string& path) override;
+  std::unique_ptr<ByteSink> CreateOutput(const std::string& path,
+                                         FileProblem* problem) override;
   std::unique_ptr<HeldLock> LockForReading(
       const std::vector<std::string>& paths, size_t* failed,
       FileProblem* problem) override;
   bool IsStandardOutput(const std::string& path) override;
+  bool NamesStandardOutput(const std::string& path) override;
 
  private:
   // A table this run created, and its file held open (with its lock).

@@ -20,6 +20,9 @@ enum class FileProblem {
   kLinkLoop,     // symbolic links that never end in a file
   kIo,           // the platform reported an I/O error
   kChanged,      // the file is no longer what the run's first opening found
+  kReadOnly,     // a file to be written lies on a read-only file system
+  kNoDirectory,  // the directory a file is to be written in does not exist
+  kIsInput,      // a file to be written is an input of the run
 };
 
 // Where the definition file's bytes come from. Raw bytes: line ends and the
@@ -95,8 +98,10 @@ class FileSystem {
   virtual std::unique_ptr<ByteSink> CreateTable(const std::string& name) = 0;
   // Creates a sink whose bytes replace the file `path` only when its Close()
   // succeeds; destroyed without that, it leaves `path` as it was. Returns
-  // null if it cannot be created, or if `path` is an input of the run.
-  virtual std::unique_ptr<ByteSink> CreateOutput(const std::string& path) = 0;
+  // null if it cannot be created, or if `path` is an input of the run, and
+  // then stores why in *problem (if not null).
+  virtual std::unique_ptr<ByteSink> CreateOutput(const std::string& path,
+                                                 FileProblem* problem) = 0;
   // Takes, for reading, the lock of each table file `paths` name (links
   // followed; the lock a run holds from starting a table until it ends),
   // waiting while a run writes one, so that no run writes them while the
@@ -109,6 +114,9 @@ class FileSystem {
   // Returns true if standard output is the same file as the input `path`,
   // which this run has opened.
   virtual bool IsStandardOutput(const std::string& path) = 0;
+  // Returns true if `path`, links followed, is the file that standard output
+  // is open on (/dev/stdout, /dev/fd/1, or that file by its own name).
+  virtual bool NamesStandardOutput(const std::string& path) = 0;
 };
 
 }  // namespace brixnel

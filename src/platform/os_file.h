@@ -52,8 +52,10 @@ class OsFile {
   // Opens the regular file `path` for writing, creating it empty if it does
   // not exist; an existing file keeps its bytes. Something that is no
   // regular file once links are followed is refused without waiting on it
-  // (a FIFO without a reader, say). Stores the open file's stamp in *stamp;
-  // returns a closed OsFile on failure, also when the stamp cannot be read.
+  // (a FIFO without a reader, say). In a shared directory, another user's
+  // link or file there is refused (see MayUseName). Stores the open file's
+  // stamp in *stamp; returns a closed OsFile on failure, also when the stamp
+  // cannot be read.
   static OsFile OpenRegularForWriting(const std::string& path,
                                       FileStamp* stamp);
 
@@ -69,6 +71,10 @@ class OsFile {
   // cannot be read is a kIo.
   static FileProblem Lookup(const std::string& path,
                             FileStamp* stamp = nullptr);
+  // Returns the reason for the platform's last failure (errno, or
+  // GetLastError() on Windows) to create or write a file: a name not found
+  // there means a missing directory.
+  static FileProblem ProblemOfLastWriteFailure();
   // Renames `from` to `to`, replacing any file `to` names; false on failure.
   static bool Rename(const std::string& from, const std::string& to);
   // Removes the file `path`; returns false on failure.
@@ -105,6 +111,13 @@ class OsFile {
 
  private:
   static constexpr intptr_t kClosed = -1;
+#ifndef _WIN32
+  // OpenRegularForWriting() where the name's directory is shared (sticky
+  // and writable by all): another user's link is not followed, and another
+  // user's file not written (see MayUseName).
+  static OsFile OpenInSharedDirectory(const std::string& path,
+                                      FileStamp* stamp);
+#endif
   explicit OsFile(intptr_t handle) : handle_(handle) {}
   intptr_t handle_ = kClosed;  // a descriptor, or a Windows HANDLE
 };

@@ -8,11 +8,21 @@
 
 #include "platform/handle_io.h"
 #include "platform/os_file.h"
+#include "platform/shared_directory.h"
+#include "platform/table_lock.h"  // DirectoryOf
 
 namespace brixnel {
 namespace {
 
 int Fd(intptr_t handle) { return static_cast<int>(handle); }
+
+// How a directory is opened to be searched: where O_PATH exists, without
+// needing the right to read it (a drop box of mode 1733 may be entered).
+#ifdef O_PATH
+constexpr int kDirectoryToSearch = O_PATH | O_DIRECTORY;
+#else
+constexpr int kDirectoryToSearch = O_RDONLY | O_DIRECTORY;
+#endif
 
 FileStamp StampOf(const struct stat& st) {
   FileStamp stamp;
@@ -84,6 +94,10 @@ OsFile OsFile::OpenRegularForReading(const std::string& path, FileStamp* stamp,
 
 OsFile OsFile::OpenRegularForWriting(const std::string& path,
                                      FileStamp* stamp) {
+  DirectoryFacts directory;
+  if (LookAtDirectoryOf(path, &directory) && IsShared(directory)) {
+    return OpenInSharedDirectory(path, stamp);
+  }
   // A device is not even opened, since opening one may act on it. Should the
   // name become something else before the open, O_NONBLOCK keeps a FIFO from
   // waiting (without a reader the open fails), and the descriptor is checked.
@@ -94,6 +108,57 @@ OsFile OsFile::OpenRegularForWriting(const std::string& path,
   if (fd < 0) return OsFile();
   OsFile file(fd);
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return OsFile();
+  *stamp = StampOf(st);
+  return file;
+}
+
+OsFile OsFile::OpenInSharedDirectory(const std::string& path,
+                                     FileStamp* stamp) {
+  // Everything goes through the directory's descriptor, so the directory
+  // judged is the one used. A link is judged by its own owner before it is
+  // followed; a name that is no link is opened with O_NOFOLLOW, so that a
+  // link put in its place meanwhile fails the open instead of being
+  // followed; and the file opened is judged by its owner before a byte of
+  // it changes (the caller truncates it only later).
+  const size_t slash = path.rfind('/');
+  const std::string base =
+      slash == std::string::npos ? path : path.substr(slash + 1);
+  OsFile directory(OpenRetrying(DirectoryOf(path).c_str(), kDirectoryToSearch));
+  DirectoryFacts facts;
+  if (!directory.is_open() || !LookAtDirectory(Fd(directory.handle_), &facts)) {
+    return OsFile();
+  }
+  const int dir = Fd(directory.handle_);
+  const uint32_t user = ProgramUser();
+  int flags = O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  struct stat st;
+  bool through_link = false;
+  if (::fstatat(dir, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISLNK(st.st_mode)) {
+      if (!MayUseName(facts, static_cast<uint32_t>(st.st_uid), user)) {
+        return OsFile();  // another user's link: not followed
+      }
+      through_link = true;
+      if (::fstatat(dir, base.c_str(), &st, 0) == 0 && !S_ISREG(st.st_mode)) {
+        return OsFile();
+      }
+    } else if (!S_ISREG(st.st_mode) ||
+               !MayUseName(facts, static_cast<uint32_t>(st.st_uid), user)) {
+      return OsFile();
+    }
+  }
+  if (!through_link) flags |= O_NOFOLLOW;
+  int fd;
+  do {
+    fd = ::openat(dir, base.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return OsFile();
+  OsFile file(fd);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return OsFile();
+  if (!through_link &&
+      !MayUseName(facts, static_cast<uint32_t>(st.st_uid), user)) {
+    return OsFile();
+  }
   *stamp = StampOf(st);
   return file;
 }
@@ -116,6 +181,18 @@ FileProblem OsFile::Lookup(const std::string& path, FileStamp* stamp) {
   if (::stat(path.c_str(), &st) != 0) return ProblemOf(errno);
   if (stamp != nullptr) *stamp = StampOf(st);
   return FileProblem::kNone;
+}
+
+FileProblem OsFile::ProblemOfLastWriteFailure() {
+  switch (errno) {
+    case ENOENT:
+    case ENOTDIR:
+      return FileProblem::kNoDirectory;
+    case EROFS:
+      return FileProblem::kReadOnly;
+    default:
+      return ProblemOf(errno);
+  }
 }
 
 bool OsFile::Rename(const std::string& from, const std::string& to) {

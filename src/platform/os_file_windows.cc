@@ -130,6 +130,20 @@ FileProblem OsFile::Lookup(const std::string& path, FileStamp* stamp) {
   return FileProblem::kNone;
 }
 
+FileProblem OsFile::ProblemOfLastWriteFailure() {
+  DWORD error = GetLastError();
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+      return FileProblem::kNoDirectory;
+    case ERROR_WRITE_PROTECT:
+      return FileProblem::kReadOnly;
+    default:
+      return ProblemOf(error);
+  }
+}
+
 bool OsFile::Rename(const std::string& from, const std::string& to) {
   return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }

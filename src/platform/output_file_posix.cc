@@ -3,15 +3,18 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/handle_io.h"
+#include "platform/os_file.h"
 #include "platform/output_file.h"
+#include "platform/shared_directory.h"
+#include "platform/signal_policy.h"
 #include "platform/table_lock.h"  // DirectoryOf
 
 namespace brixnel {
@@ -19,47 +22,90 @@ namespace {
 
 int Fd(intptr_t handle) { return static_cast<int>(handle); }
 
-// Follows the symbolic links that `path` is, to the file they end in (which
-// may not exist yet); false on a loop of links or an unreadable link. Sets
-// *magic if a link leads into /proc or /dev/fd, whose links name open files
-// (/dev/stdout), not paths.
-bool FollowLinks(const std::string& path, std::string* target, bool* magic) {
+// Returns true if the name `at`, whose lstat is `st`, may be followed (a
+// link) or written (a file) by this program: always, but in a shared
+// directory only when its owner is the program's user or the directory's.
+bool MayUse(const std::string& at, const struct stat& st) {
+  DirectoryFacts directory;
+  if (!LookAtDirectoryOf(at, &directory)) return false;
+  return MayUseName(directory, static_cast<uint32_t>(st.st_uid), ProgramUser());
+}
+
+// Returns true if `path` lies in /proc or /dev/fd, where a link names an
+// open file.
+bool IsOpenFileName(const std::string& path) {
+  return path.compare(0, 6, "/proc/") == 0 ||
+         path.compare(0, 8, "/dev/fd/") == 0;
+}
+
+// Follows the symbolic links that `path` is, to the name they end in (which
+// may not exist yet), into *target, with its lstat in *st (st_mode 0 when
+// nothing is there). Returns false, with the reason in *problem, on a loop
+// of links, an unreadable link, or a link that another user placed in a
+// shared directory. Stops at a link into /proc or /dev/fd, whose links name
+// open files (/dev/stderr), not paths, and then sets *magic.
+bool FollowLinks(const std::string& path, std::string* target, struct stat* st,
+                 bool* magic, FileProblem* problem) {
   *magic = false;
   std::string at = path;
   for (int hops = 0; hops < 40; ++hops) {
-    struct stat st;
-    if (::lstat(at.c_str(), &st) != 0) {
-      *target = at;
-      return errno == ENOENT;
+    *target = at;
+    if (::lstat(at.c_str(), st) != 0) {
+      st->st_mode = 0;
+      if (errno == ENOENT) return true;
+      *problem = OsFile::ProblemOfLastWriteFailure();
+      return false;
     }
-    if (!S_ISLNK(st.st_mode)) {
-      *target = at;
-      return true;
+    if (!S_ISLNK(st->st_mode)) return true;
+    if (!MayUse(at, *st)) {
+      *problem = FileProblem::kPermission;
+      return false;
     }
     char link[PATH_MAX];
     ssize_t n = ::readlink(at.c_str(), link, sizeof link);
-    if (n <= 0 || static_cast<size_t>(n) >= sizeof link) return false;
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof link) {
+      *problem = FileProblem::kIo;
+      return false;
+    }
     std::string next(link, static_cast<size_t>(n));
-    if (next.compare(0, 6, "/proc/") == 0 ||
-        next.compare(0, 8, "/dev/fd/") == 0) {
+    if (IsOpenFileName(at) || IsOpenFileName(next)) {
       *magic = true;
+      return true;
     }
     if (next[0] != '/' && at.find('/') != std::string::npos) {
       next = DirectoryOf(at) + "/" + next;
     }
     at = next;
   }
+  *problem = FileProblem::kLinkLoop;
   return false;
 }
 
-// Creates a new file of a fresh name beside `target`; returns its descriptor
-// and stores the name in *name, or returns -1.
+// Opens the file that `path` names for writing, never truncating it;
+// returns the descriptor, or -1 with errno set.
+int OpenToWrite(const std::string& path, int extra) {
+  return OpenRetrying(path.c_str(), O_WRONLY | O_NOCTTY | extra);
+}
+
+// Creates a new file of a fresh name beside `target`, named for removal by
+// an ending signal from the moment it exists; returns its descriptor and
+// stores the name in *name, or returns -1.
 int CreateFresh(const std::string& target, std::string* name) {
   for (;;) {
     *name = FreshTemporaryName(target);
-    int fd = OpenRetrying(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY,
-                          0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    // Held, so that the name is never one to remove while it is another
+    // process's file, nor a file of this one while it is not yet one to
+    // remove.
+    EndingSignalsHeld held;
+    if (!RemoveOnEndingSignal(*name)) {
+      errno = ENAMETOOLONG;
+      return -1;
+    }
+    int fd =
+        OpenRetrying(name->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY, 0666);
+    if (fd >= 0) return fd;
+    ForgetOnEndingSignal();
+    if (errno != EEXIST) return -1;
   }
 }
 
@@ -83,6 +129,28 @@ bool LinkIn(int fd, const std::string& name) {
 #endif
 }
 
+// Makes the file `to` hold exactly the bytes of the file `from`, from their
+// starts, in blocks; false on failure, which leaves `to` holding part.
+bool CopyOver(int from, int to) {
+  int rc;
+  do {
+    rc = ::ftruncate(to, 0);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0 || ::lseek(to, 0, SEEK_SET) != 0) return false;
+  std::vector<char> block(1 << 20);
+  for (off_t at = 0;;) {
+    ssize_t n = ::pread(from, block.data(), block.size(), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (WriteAll(to, block.data(), static_cast<size_t>(n)) !=
+        static_cast<size_t>(n)) {
+      return false;
+    }
+    at += n;
+  }
+}
+
 }  // namespace
 
 OutputFile::~OutputFile() { Discard(); }
@@ -90,42 +158,75 @@ OutputFile::~OutputFile() { Discard(); }
 void OutputFile::Discard() {
   if (handle_ >= 0) ::close(Fd(handle_));
   handle_ = -1;
-  if (!temp_.empty()) ::unlink(temp_.c_str());
+  if (place_ >= 0) ::close(Fd(place_));
+  place_ = -1;
+  if (!temp_.empty()) {
+    // Removed before it is forgotten: a signal in between removes nothing
+    // that is not gone already.
+    ::unlink(temp_.c_str());
+    ForgetOnEndingSignal();
+  }
   temp_.clear();
 }
 
-bool OutputFile::Open(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    // A device, FIFO or terminal, by whatever links (/dev/stdout): written
-    // as it is, never replaced.
-    direct_ = true;
-    int fd = OpenRetrying(path.c_str(), O_WRONLY | O_NOCTTY);
-    handle_ = fd;
-    return fd >= 0;
-  }
+bool OutputFile::Open(const std::string& path, FileProblem* problem) {
+  *problem = FileProblem::kNone;
   struct stat existing;
   bool magic = false;
-  if (!FollowLinks(path, &target_, &magic)) return false;
-  if (magic && ::stat(path.c_str(), &st) == 0) {
-    // Standard output by name, redirected to a file: appended to as the
-    // open file it is, not replaced under the shell that opened it.
+  if (!FollowLinks(path, &target_, &existing, &magic, problem)) return false;
+  if (magic) {
+    // An open file by name (/dev/stderr, /proc/self/fd/3): written as the
+    // open file it is, appended to if it is a regular file, never replaced
+    // under the process that opened it.
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+      *problem = OsFile::ProblemOfLastWriteFailure();
+      return false;
+    }
     direct_ = true;
-    int fd = OpenRetrying(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY);
-    handle_ = fd;
-    return fd >= 0;
+    handle_ = OpenToWrite(path, S_ISREG(st.st_mode) ? O_APPEND : 0);
+    if (handle_ < 0) *problem = OsFile::ProblemOfLastWriteFailure();
+    return handle_ >= 0;
   }
-  existed_ = ::stat(target_.c_str(), &existing) == 0;
-  if (existed_ && !S_ISREG(existing.st_mode)) return false;
+  // From here on the target is the end of the links, and nothing opens it
+  // following a link: a link put in its place meanwhile (in a shared
+  // directory, by anyone) fails the open, and a rename replaces the link.
+  existed_ = existing.st_mode != 0;
+  if (existed_ && !MayUse(target_, existing)) {
+    *problem = FileProblem::kPermission;  // another user's file
+    return false;
+  }
+  if (existed_ && !S_ISREG(existing.st_mode)) {
+    // A device, FIFO or terminal: written as it is, never replaced.
+    direct_ = true;
+    handle_ = OpenToWrite(target_, O_NOFOLLOW);
+    if (handle_ < 0) *problem = OsFile::ProblemOfLastWriteFailure();
+    return handle_ >= 0;
+  }
+  if (existed_ && existing.st_nlink > 1) {
+    // Held open from now, so that a file that may not be written fails
+    // before the text is made, and the copy goes into this very file.
+    place_ = OpenToWrite(target_, O_NOFOLLOW);
+    struct stat st;
+    if (place_ < 0 || ::fstat(Fd(place_), &st) != 0 ||
+        st.st_dev != existing.st_dev || st.st_ino != existing.st_ino) {
+      *problem =
+          place_ < 0 ? OsFile::ProblemOfLastWriteFailure() : FileProblem::kIo;
+      return false;
+    }
+  }
   int fd = -1;
 #ifdef O_TMPFILE
-  fd = OpenRetrying(DirectoryOf(target_).c_str(), O_TMPFILE | O_WRONLY, 0666);
+  fd = OpenRetrying(DirectoryOf(target_).c_str(), O_TMPFILE | O_RDWR, 0666);
   unnamed_ = fd >= 0;
 #endif
   if (fd < 0) fd = CreateFresh(target_, &temp_);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    *problem = OsFile::ProblemOfLastWriteFailure();
+    return false;
+  }
   handle_ = fd;
-  if (existed_) {
+  if (existed_ && place_ < 0) {
     // The replacement is what the file was: its group and owner where this
     // process may give them (a change of owner may clear set-id bits, so
     // the mode comes after), and its permission bits.
@@ -133,7 +234,10 @@ bool OutputFile::Open(const std::string& path) {
         ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) != 0) {
       // Neither can be given: the file keeps this process's owner and group.
     }
-    if (::fchmod(fd, existing.st_mode & 07777) != 0) return false;
+    if (::fchmod(fd, existing.st_mode & 07777) != 0) {
+      *problem = OsFile::ProblemOfLastWriteFailure();
+      return false;
+    }
   }
   return true;
 }
@@ -150,16 +254,22 @@ bool OutputFile::Commit() {
   }
   // No fsync: like the tables, the text is handed to the platform, which is
   // what a run promises; syncing 180 MB of text would double a large dump.
+  if (place_ >= 0) {
+    // Every link of the file sees the text: copied over it in place, and
+    // the temporary removed (by the destructor) after.
+    bool copied = CopyOver(fd, Fd(place_));
+    copied = ::close(Fd(place_)) == 0 && copied;
+    place_ = -1;
+    return copied;
+  }
   if (unnamed_ && !existed_ && LinkIn(fd, target_)) {
     handle_ = -1;
     return ::close(fd) == 0;
   }
   // Signals that end a run are held back while the file has a temporary
-  // name, so that only SIGKILL (or a crash) can leave that name behind.
-  sigset_t ending, before;
-  sigemptyset(&ending);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, sig);
-  ::sigprocmask(SIG_BLOCK, &ending, &before);
+  // name that no handler knows, so that only SIGKILL (or a crash) can leave
+  // that name behind.
+  EndingSignalsHeld held;
   bool placed = true;
   if (unnamed_) {
     // Linked under a fresh name and renamed over the target: only a run
@@ -179,9 +289,11 @@ bool OutputFile::Commit() {
   if (placed) {
     handle_ = -1;
     placed = ::close(fd) == 0 && ::rename(temp_.c_str(), target_.c_str()) == 0;
-    if (placed) temp_.clear();
+    if (placed) {
+      temp_.clear();
+      ForgetOnEndingSignal();
+    }
   }
-  ::sigprocmask(SIG_SETMASK, &before, nullptr);
   return placed;
 }
 

@@ -1,6 +1,12 @@
 #ifndef BRIXNEL_PLATFORM_SIGNAL_POLICY_H_
 #define BRIXNEL_PLATFORM_SIGNAL_POLICY_H_
 
+#include <string>
+
+#ifndef _WIN32
+#include <signal.h>
+#endif
+
 namespace brixnel {
 
 // Makes writes that fail end in an error of the call, not in a signal: a
@@ -20,6 +26,34 @@ void EndRuntimeFailuresWith(const char* message, bool to_standard_error);
 // Ends the program as EndRuntimeFailuresWith() arranged, at once. For main's
 // catch-all, after the stack has unwound and the files have been closed.
 [[noreturn]] void EndAfterRuntimeFailure();
+
+// Keeps the signals that end a program (SIGINT, SIGTERM, SIGHUP, SIGQUIT)
+// pending while the object lives, so that a step that must not be cut in
+// two (creating a file and naming it for removal, say) is not. Nothing on
+// Windows.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld();
+  ~EndingSignalsHeld();
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+#ifndef _WIN32
+ private:
+  sigset_t before_;  // the signal mask to restore
+#endif
+};
+
+// Names the file `path` (one at a time) to be removed should a signal that
+// ends the program arrive before ForgetOnEndingSignal(); the program then
+// still ends by that signal, as it would have. A signal the program ignores
+// stays ignored. Returns false if `path` is too long to be kept (longer
+// than any path the platform opens). The removal is all a handler does, so
+// it is safe at any moment. On Windows, Ctrl-C, Ctrl-Break and the closing
+// of the console remove it.
+bool RemoveOnEndingSignal(const std::string& path);
+// Forgets the file named by RemoveOnEndingSignal().
+void ForgetOnEndingSignal();
 
 }  // namespace brixnel
 

@@ -46,6 +46,20 @@ fails the check, as does a status 0 next to a table that is not complete.
                run refuses the table after about five seconds;
   output       brixdump -o onto a link and onto a mode-600 file, killed at
                random moments, and a slow reader on a non-blocking pipe;
+  output-stdout  brixdump -o /dev/stdout, /dev/fd/1, /proc/self/fd/1 and the
+               file itself with `>> log`: log keeps its lines, the text is
+               appended;
+  output-links brixdump -o onto a file with two hard links: both see it;
+  output-signals  SIGTERM, SIGINT and SIGHUP at random moments while the
+               fallback temporary lives (strace fails the O_TMPFILE open):
+               no temporary may be left;
+  output-reasons  brixdump -o onto a table, into a missing directory, a
+               directory it may not write and a read-only tmpfs: each
+               failure names its reason;
+  shared-directory  a sticky directory writable by all with another user's
+               links (dangling or not) and files, both programs run there
+               as root and as an unprivileged uid (setpriv): those names are
+               refused and left untouched, the victim's own are used;
   memory       both programs under every address-space limit (ulimit -v)
                around the smallest at which main is reached;
   slow         a slow reader of a non-blocking pipe, empty or already full,
@@ -1216,6 +1230,366 @@ def check_one_line(brixnel, brixdump, work):
     tally("control bytes in names", counts, len(cases))
 
 
+def dump_fixture(brixnel, brixdump, work, scale=1):
+    """A directory with tables of `scale` times a few MiB of text, and that
+    text."""
+    d = tempfile.mkdtemp(dir=work)
+    write(os.path.join(d, "d.DAT"),
+          definition_file("O", 46000 * scale, 40000 * scale))
+    subprocess.run([brixnel, "d"], cwd=d, check=True)
+    return d, dump_text(brixdump, d)
+
+
+def check_output_stdout(brixnel, brixdump, work):
+    """-o onto standard output by its other names, with `>> log`: the text
+    is appended where standard output stands, and log keeps its lines."""
+    d, text = dump_fixture(brixnel, brixdump, work)
+    counts = collections.Counter()
+    names = ["/dev/stdout", "/dev/fd/1", "/proc/self/fd/1", "log"]
+    trials = 0
+    for name in names:
+        for _ in range(3):
+            trials += 1
+            write(os.path.join(d, "log"), b"an earlier line\n")
+            run = subprocess.run(f"'{brixdump}' -o {name} >> log", shell=True,
+                                 cwd=d, capture_output=True)
+            left = read(os.path.join(d, "log"))
+            if run.returncode == 0 and left == b"an earlier line\n" + text:
+                counts[f"-o {name} >> log: earlier line kept, text "
+                       "appended"] += 1
+            elif run.returncode == 0 and left == text:
+                counts[f"-o {name} >> log: BAD log replaced, earlier line "
+                       "lost"] += 1
+            else:
+                counts[f"-o {name} >> log: BAD status {run.returncode}, "
+                       f"{len(left)} bytes, {run.stderr!r}"] += 1
+    shutil.rmtree(d)
+    tally("brixdump -o onto standard output by name", counts, trials)
+
+
+def check_output_hard_links(brixnel, brixdump, work):
+    """-o onto a file with two hard links: both names see the text, the
+    file stays the one it was, and nothing is left beside it."""
+    d, text = dump_fixture(brixnel, brixdump, work)
+    base = set(os.listdir(d))
+    counts = collections.Counter()
+    trials = 5
+    for trial in range(trials):
+        one, two = os.path.join(d, "one.txt"), os.path.join(d, "two.txt")
+        for path in (one, two):
+            if os.path.exists(path):
+                os.remove(path)
+        write(one, b"old\n" * (trial * 1000))
+        os.link(one, two)
+        inode = os.stat(one).st_ino
+        run = subprocess.run([brixdump, "-o", "two.txt"], cwd=d,
+                             capture_output=True)
+        extra = set(os.listdir(d)) - base - {"one.txt", "two.txt"}
+        same = (os.stat(one).st_ino == inode == os.stat(two).st_ino
+                and os.stat(one).st_nlink == 2)
+        if run.returncode != 0:
+            counts[f"BAD status {run.returncode}: {run.stderr!r}"] += 1
+        elif read(one) != text:
+            counts["BAD the other name keeps the old text"] += 1
+        elif read(two) != text or not same or extra:
+            counts["BAD links broken or a temporary left"] += 1
+        else:
+            counts["both names see the text, one file, nothing left"] += 1
+    shutil.rmtree(d)
+    tally("brixdump -o onto a hard-linked file", counts, trials)
+
+
+def tmpfile_open_ordinal(brixdump, d):
+    """The ordinal of brixdump's openat with O_TMPFILE (for strace's
+    when=), or None where it makes none."""
+    log = os.path.join(d, "trace")
+    subprocess.run(["strace", "-qq", "-f", "-e", "trace=openat", "-o", log,
+                    brixdump, "-o", "probe.txt"], cwd=d, check=True)
+    lines = [line for line in read(log).decode().splitlines()
+             if "openat(" in line]
+    os.remove(log)
+    os.remove(os.path.join(d, "probe.txt"))
+    for i, line in enumerate(lines):
+        if "O_TMPFILE" in line:
+            return i + 1
+    return None
+
+
+def traced_child(strace_pid, program):
+    """The pid of the process that strace started, once it runs `program`
+    (a signal sent before the exec may go to strace's own start-up)."""
+    for _ in range(5000):
+        try:
+            with open(f"/proc/{strace_pid}/task/{strace_pid}/children") as f:
+                children = f.read().split()
+            if children and os.readlink(f"/proc/{children[0]}/exe") == program:
+                return int(children[0])
+        except OSError:
+            if not os.path.exists(f"/proc/{strace_pid}"):
+                return None
+        time.sleep(0.0005)
+    return None
+
+
+def check_output_signals(brixnel, brixdump, work, trials, rng):
+    """The fallback temporary (O_TMPFILE failing, as on a file system
+    without it: strace injects EOPNOTSUPP) and an ending signal at a random
+    moment: no temporary may be left, onto a new file and an existing one."""
+    if not strace_works():
+        print("ending signals and the fallback temporary: SKIPPED, strace "
+              "cannot trace here")
+        return
+    # Large enough that the temporary lives for tens of milliseconds.
+    d, text = dump_fixture(brixnel, brixdump, work, 8)
+    ordinal = tmpfile_open_ordinal(brixdump, d)
+    check(ordinal is not None, "brixdump -o made no O_TMPFILE open")
+    base = set(os.listdir(d))
+    trace = os.path.join(work, "signals.trace")
+    command = ["strace", "-qq", "-f", "-o", trace, "-e", "trace=openat",
+               "-e", f"inject=openat:error=EOPNOTSUPP:when={ordinal}",
+               brixdump, "-o", "out.txt"]
+    def temporary_appears(proc):
+        """Waits until a temporary name is in the directory; returns the
+        moment, or None if the run ended first."""
+        while proc.poll() is None:
+            if any(".tmp" in name for name in os.listdir(d)):
+                return time.perf_counter()
+            time.sleep(0.0005)
+        return None
+
+    # How long the temporary lives in an uninterrupted run.
+    proc = subprocess.Popen(command, cwd=d)
+    appeared = temporary_appears(proc)
+    proc.wait()
+    check(proc.returncode == 0 and appeared is not None,
+          "no temporary name was seen in an uninterrupted run")
+    life = time.perf_counter() - appeared
+    check(b"O_EXCL" in read(trace) and read(os.path.join(d, "out.txt")) == text,
+          "the injected failure did not force the fallback temporary")
+    counts = collections.Counter()
+    signals = [signal.SIGTERM, signal.SIGINT, signal.SIGHUP]
+    for trial in range(trials):
+        sig = signals[trial % len(signals)]
+        existing = trial % 2 == 1
+        out_path = os.path.join(d, "out.txt")
+        if existing:
+            write(out_path, b"old")
+        elif os.path.exists(out_path):
+            os.remove(out_path)
+        proc = subprocess.Popen(command, cwd=d)
+        child = traced_child(proc.pid, brixdump)
+        # A random moment of the run: in a third of the trials any moment
+        # from its start, in the others one while the temporary lives.
+        if rng.random() < 1 / 3 or temporary_appears(proc) is None:
+            time.sleep(rng.uniform(0, 0.05))
+        else:
+            time.sleep(rng.uniform(0, life))
+        if child is not None:
+            try:
+                os.kill(child, sig)
+            except ProcessLookupError:
+                pass
+        proc.wait()
+        made = b".tmp" in read(trace) and b"O_EXCL" in read(trace)
+        left = read(out_path)
+        extra = set(os.listdir(d)) - base - {"out.txt"}
+        what = f"{signal.Signals(sig).name} onto " + (
+            "an existing file" if existing else "a new file")
+        if left not in (text, b"old" if existing else None):
+            counts[f"{what}: BAD out.txt neither old nor complete"] += 1
+        elif extra:
+            counts[f"{what}: BAD {len(extra)} temporary files left"] += 1
+        elif proc.returncode == 0:
+            counts[f"{what}: finished before the signal"] += 1
+        elif made:
+            counts[f"{what}: ended while the temporary existed, nothing "
+                   "left"] += 1
+        else:
+            counts[f"{what}: ended before the temporary existed"] += 1
+        for name in extra:
+            os.remove(os.path.join(d, name))
+    shutil.rmtree(d)
+    tally("ending signals and the fallback temporary", counts, trials)
+
+
+def check_output_reasons(brixnel, brixdump, work):
+    """-o that cannot be made says why: one of the tables, a missing
+    directory, a directory an unprivileged user may not write (setpriv),
+    a read-only file system (a read-only tmpfs mounted for the check)."""
+    top = tempfile.mkdtemp(prefix="brixnel-reasons-")
+    os.chmod(top, 0o755)
+    d = os.path.join(top, "d")
+    os.mkdir(d)
+    write(os.path.join(d, "d.DAT"), definition_file("R", 3, 2))
+    subprocess.run([brixnel, "d"], cwd=d, check=True)
+    for program in (brixnel, brixdump):
+        shutil.copy(program, top)
+    own_brixdump = os.path.join(top, os.path.basename(brixdump))
+    cases = [("a table", [], SWITCHES, "is one of the tables"),
+             ("a missing directory", [], "no/out.DAT", "no such directory")]
+    if os.geteuid() == 0 and shutil.which("setpriv"):
+        locked = os.path.join(top, "locked")
+        os.mkdir(locked, 0o555)
+        os.chmod(os.path.join(d, SWITCHES), 0o644)
+        os.chmod(os.path.join(d, ANIMATED), 0o644)
+        cases.append(("a directory the user may not write",
+                      ["setpriv", "--reuid=64123", "--regid=64123",
+                       "--clear-groups"], os.path.join(locked, "out.DAT"),
+                      "permission denied"))
+    readonly = os.path.join(top, "readonly")
+    os.mkdir(readonly)
+    mounted = (os.geteuid() == 0 and shutil.which("mount") is not None
+               and subprocess.run(["mount", "-t", "tmpfs", "-o",
+                                   "ro,size=64k", "none", readonly],
+                                  capture_output=True).returncode == 0)
+    if mounted:
+        cases.append(("a read-only file system", [],
+                      os.path.join(readonly, "out.DAT"),
+                      "read-only file system"))
+    counts = collections.Counter()
+    try:
+        for what, prefix, output, reason in cases:
+            run = subprocess.run(prefix + [own_brixdump, "-o", output], cwd=d,
+                                 capture_output=True)
+            want = f"brixdump: cannot open {output} for writing: {reason}\n"
+            if run.returncode == 1 and run.stderr.decode() == want:
+                counts[f"-o onto {what}: '{reason}'"] += 1
+            else:
+                counts[f"-o onto {what}: BAD status {run.returncode}, "
+                       f"{run.stderr!r}"] += 1
+    finally:
+        if mounted:
+            subprocess.run(["umount", readonly])
+    if not mounted:
+        print("  (no read-only tmpfs could be mounted: that case is left out)")
+    shutil.rmtree(top)
+    tally("brixdump -o failures and their reasons", counts, len(cases))
+
+
+def check_shared_directory(brixnel, brixdump, work):
+    """A sticky directory writable by all, with another user's (nobody's)
+    links, dangling or not, and files, where a victim (root, and an
+    unprivileged uid) converts and dumps: another user's names are refused
+    and left as they were, the victim's own are used as anywhere."""
+    def setting(name):
+        try:
+            with open(f"/proc/sys/fs/{name}") as f:
+                return f.read().strip()
+        except OSError:
+            return "unknown"
+    print(f"fs.protected_symlinks={setting('protected_symlinks')} "
+          f"fs.protected_regular={setting('protected_regular')}")
+    if os.geteuid() != 0 or shutil.which("setpriv") is None:
+        print("shared directories: SKIPPED, needs root and setpriv to act "
+              "as other users")
+        return
+    attacker = 65534  # nobody
+    unprivileged = 64123  # a uid no account uses: the victim alone
+    # Outside the work directory, which may lie where others may not enter;
+    # the programs are copied where the unprivileged victim may run them.
+    top = tempfile.mkdtemp(prefix="brixnel-shared-")
+    os.chmod(top, 0o755)
+    programs = os.path.join(top, "bin")
+    os.mkdir(programs)
+    for program in (brixnel, brixdump):
+        shutil.copy(program, programs)
+    own_brixnel = os.path.join(programs, os.path.basename(brixnel))
+    own_brixdump = os.path.join(programs, os.path.basename(brixdump))
+    data = definition_file("S", 3, 2)
+    tables = expected_tables(brixnel, data, work)
+    d = tempfile.mkdtemp(dir=work)
+    write(os.path.join(d, SWITCHES), tables[SWITCHES])
+    text = subprocess.run([brixdump, "--switches", SWITCHES], cwd=d,
+                          capture_output=True, check=True).stdout
+    shutil.rmtree(d)
+    counts = collections.Counter()
+    trials = 0
+    for victim in (0, unprivileged):
+        who = "root" if victim == 0 else "an unprivileged user"
+        home = os.path.join(top, f"home{victim}")
+        shared = os.path.join(top, f"shared{victim}")
+        os.mkdir(home)
+        os.chown(home, victim, victim)
+        os.mkdir(shared)
+        os.chmod(shared, 0o1777)
+
+        def as_victim(args, cwd):
+            prefix = [] if victim == 0 else [
+                "setpriv", f"--reuid={victim}", f"--regid={victim}",
+                "--clear-groups"]
+            return subprocess.run(prefix + args, cwd=cwd, capture_output=True)
+
+        def own(path, uid, link=False):
+            os.chown(path, uid, uid, follow_symlinks=not link)
+
+        mine = os.path.join(home, "mine.txt")
+        made = os.path.join(home, "made.txt")
+        # Each case: what lies in the shared directory under the name, and
+        # whether the victim's run may use it.
+        cases = [
+            ("another user's link to the victim's file", "link", attacker,
+             mine, False),
+            ("another user's dangling link", "link", attacker, made, False),
+            ("another user's regular file", "file", attacker, None, False),
+            ("the victim's own link", "link", victim, mine, True),
+            ("the victim's own dangling link", "link", victim, made, True),
+            ("nothing", None, None, None, True),
+        ]
+        for program in ("brixnel", "brixdump -o"):
+            for what, kind, owner, target, allowed in cases:
+                trials += 1
+                for path in (mine, made):
+                    if os.path.exists(path):
+                        os.remove(path)
+                for name in os.listdir(shared):
+                    os.remove(os.path.join(shared, name))
+                write(mine, b"the victim's own text\n")
+                own(mine, victim)
+                name = SWITCHES if program == "brixnel" else "out.DAT"
+                placed = os.path.join(shared, name)
+                if kind == "link":
+                    os.symlink(target, placed)
+                    own(placed, owner, link=True)
+                elif kind == "file":
+                    write(placed, b"another user's file\n")
+                    os.chmod(placed, 0o666)
+                    own(placed, owner)
+                if program == "brixnel":
+                    write(os.path.join(shared, "d.DAT"), data)
+                    own(os.path.join(shared, "d.DAT"), victim)
+                    run = as_victim([own_brixnel, "d"], shared)
+                    refusal = f"Cannot open {SWITCHES} for writing"
+                    message = run.stdout.decode(errors="replace").strip()
+                else:
+                    write(os.path.join(home, SWITCHES), tables[SWITCHES])
+                    own(os.path.join(home, SWITCHES), victim)
+                    run = as_victim([own_brixdump, "--switches", SWITCHES,
+                                     "-o", placed], home)
+                    refusal = f"brixdump: cannot open {placed} for writing"
+                    message = run.stderr.decode(errors="replace").strip()
+                untouched = (read(mine) == b"the victim's own text\n"
+                             and not os.path.exists(made)
+                             and (kind != "file" or read(placed) ==
+                                  b"another user's file\n"))
+                label = f"{who}, {program}, {what}"
+                written = target if kind == "link" else placed
+                expected = tables[SWITCHES] if program == "brixnel" else text
+                if (allowed and run.returncode == 0
+                        and read(written) == expected):
+                    counts[f"{label}: used as anywhere"] += 1
+                elif (not allowed and run.returncode == 1
+                      and message.startswith(refusal) and untouched):
+                    counts[f"{label}: refused, left untouched"] += 1
+                elif not allowed and run.returncode == 0:
+                    counts[f"{label}: BAD followed or written "
+                           f"({'untouched' if untouched else 'changed'})"] += 1
+                else:
+                    counts[f"{label}: BAD status {run.returncode}, "
+                           f"{message!r}"] += 1
+    shutil.rmtree(top)
+    tally("shared directories", counts, trials)
+
+
 def reaches_main(program, args, cwd, limit):
     """Whether the program, under the address-space limit, gets as far as
     main (whose first act is to ignore SIGPIPE); None without strace."""
@@ -1299,8 +1673,9 @@ def main():
     parser.add_argument("--seed", type=int, default=20261223)
     parser.add_argument("--only", choices=[
         "kill", "concurrent", "changed", "faults", "rewrite", "tables",
-        "shared", "dump", "links", "stopped", "output", "memory",
-        "terminator", "slow", "one-line"])
+        "shared", "dump", "links", "stopped", "output", "output-stdout",
+        "output-links", "output-signals", "output-reasons",
+        "shared-directory", "memory", "terminator", "slow", "one-line"])
     parser.add_argument("--windows", nargs=2, metavar=("BRIXNEL", "BRIXDUMP"),
                         help="run the links check with these Windows "
                         "programs under Wine instead")
@@ -1327,6 +1702,15 @@ def main():
         "stopped": lambda: check_stopped_dump(brixnel, brixdump, work, 3),
         "output": lambda: check_output(brixnel, brixdump, work,
                                        args.trials // 2, rng),
+        "output-stdout": lambda: check_output_stdout(brixnel, brixdump, work),
+        "output-links": lambda: check_output_hard_links(brixnel, brixdump,
+                                                        work),
+        "output-signals": lambda: check_output_signals(
+            brixnel, brixdump, work, 60, rng),
+        "output-reasons": lambda: check_output_reasons(brixnel, brixdump,
+                                                       work),
+        "shared-directory": lambda: check_shared_directory(brixnel, brixdump,
+                                                           work),
         "memory": lambda: check_memory(brixnel, brixdump, work),
         "slow": lambda: check_slow(brixnel, brixdump, work, 3),
         "one-line": lambda: check_one_line(brixnel, brixdump, work),
