@@ -1211,7 +1211,8 @@ def check_one_line(brixnel, brixdump, work):
          b"terminator; convert the definition file again if you have it, or "
          b"use --lenient to dump what can be written\n"),
         ("brixdump -o", [brixdump, "-o", "no/such\ndir"], "stderr",
-         b"brixdump: cannot open no/such\\x0Adir for writing\n"),
+         b"brixdump: cannot open no/such\\x0Adir for writing: "
+         b"no such directory\n"),
     ]
     counts = collections.Counter()
     for name, command, stream, want in cases:
