@@ -97,6 +97,8 @@ FindingPrinter::FindingPrinter(ByteSink* out, WarningSet allowed)
 }
 
 void FindingPrinter::Report(const Finding& finding) {
+  // After a failed write the status is 1 whatever follows.
+  if (!output_ok_) return;
   const char* severity = "note";
   switch (finding.severity) {
     case Finding::Severity::kError:

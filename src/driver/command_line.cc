@@ -105,7 +105,7 @@ Outcome RunCheck(int argc, const char* const* argv, FileSystem* fs,
 std::string HelpText() {
   std::string text = std::string(kUsageText) + kHelpOptionsText;
   text +=
-      "Warnings, for --allow=ID and for \"; brixnel: allow=ID\" remarks, which\n"
+      "\nWarnings, for --allow=ID and for \"; brixnel: allow=ID\" remarks, which\n"
       "allow them on their line or, on a line of their own, on the next one:\n";
   for (int i = 0; i < kWarningCount; ++i) {
     const auto id = static_cast<WarningId>(i);

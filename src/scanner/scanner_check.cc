@@ -217,17 +217,22 @@ void LineScanner::ReadLineAllowRemark() {
   CheckState& c = *check_;
   if (c.line_allow_read) return;
   c.line_allow_read = true;
-  // A data line's remark follows its number and its two names.
+  // A data line's remark follows its number and its two names, after any
+  // text that is no remark: it starts at a token that begins with ';' or
+  // '#'.
   std::string_view line = Trim(c.piece);
   if (line.empty() || !IsDigit(line[0])) return;
   const char* pos = line.data();
   const char* end = pos + line.size();
   for (int token = 0; token < 3; ++token) NextToken(&pos, end);
-  while (pos < end && IsDelimiter(*pos)) ++pos;
-  if (pos < end && IsRemarkStart(*pos)) {
-    ReadAllowRemark(std::string_view(pos, static_cast<size_t>(end - pos)),
-                    &c.line_allowed);
+  for (;;) {
+    while (pos < end && IsDelimiter(*pos)) ++pos;
+    if (pos == end) return;
+    if (IsRemarkStart(*pos)) break;
+    NextToken(&pos, end);
   }
+  ReadAllowRemark(std::string_view(pos, static_cast<size_t>(end - pos)),
+                  &c.line_allowed);
 }
 
 void LineScanner::ReadAllowRemark(std::string_view remark, WarningSet* into) {
@@ -643,7 +648,8 @@ void LineScanner::InspectEnd() {
   int64_t line = c.line_ended ? c.line + 1 : c.line;
   int64_t column =
       c.line_ended ? 1 : c.piece_column + (c.raw_end - c.piece.data()) + 1;
-  if (c.held_crs >= 2) {
+  const bool cr_line_ends = c.held_crs >= 2;
+  if (cr_line_ends) {
     // No LF at all, and CRs: the lines end with CR alone, and the whole
     // input is one line, read in pieces. One finding says so, in place of
     // a lone-cr for each line and a long-line for the file.
@@ -691,7 +697,9 @@ void LineScanner::InspectEnd() {
              column);
     }
   }
-  if (!c.header_seen && !c.error_seen) {
+  // A file of CR line ends is one line, so most likely without a header
+  // too: the finding above says why.
+  if (!c.header_seen && !c.error_seen && !cr_line_ends) {
     // At 1:1, so that editors show it.
     c.text =
         "no section header ([SWITCHES], [FLATS] or [TEXTURES]), so a run "
