@@ -13,8 +13,8 @@ using DumpProgramTest = ProgramFixture;
 
 // What every usage error ends with, after what is wrong.
 const std::string kUsageErrorTail =
-    "; usage: brixdump [--lenient] [--switches FILE] [--animated FILE] [-o "
-    "FILE], or brixdump --help";
+    "; usage: brixdump [--lenient] [--max-warnings N] [--switches FILE] "
+    "[--animated FILE] [-o FILE], or brixdump --help";
 
 TEST_F(DumpProgramTest, DumpsTablesThatConvertBackExactly) {
   fs::copy_file(fs::path(BRIXNEL_EXAMPLES) / "example.DAT",
@@ -145,8 +145,8 @@ TEST_F(DumpProgramTest, AnswersHelpAndVersion) {
   RunResult help = Run(BRIXDUMP_EXE, "--help");
   EXPECT_EQ(0, help.status);
   EXPECT_EQ(
-      Console("Usage: brixdump [--lenient] [--switches FILE] [--animated FILE] "
-              "[-o FILE]\n"),
+      Console("Usage: brixdump [--lenient] [--max-warnings N] [--switches "
+              "FILE] [--animated FILE] [-o FILE]\n"),
       help.out.substr(0, help.out.find('\n') + 1));
   RunResult version = Run(BRIXDUMP_EXE, "--version");
   EXPECT_EQ(0, version.status);
