@@ -83,6 +83,20 @@ TEST_F(DumpProgramTest, LenientStatusesAndWarnings) {
             changed.err);
   EXPECT_NE(std::string::npos,
             ReadFile(dir() / "out.DAT").find("does not give the same bytes"));
+  // Past --max-warnings, one line counts the rest of the table's; the
+  // status is the same.
+  const std::string spaced =
+      std::string("A        B\0\0\0\0\0\0\0\0\x01\0", 20);
+  WriteFile(dir() / "spaced.lmp", spaced + spaced + spaced + zero);
+  RunResult capped = Run(BRIXDUMP_EXE,
+                         "--lenient --max-warnings 1 --switches spaced.lmp "
+                         "-o capped.DAT");
+  EXPECT_EQ(2, capped.status);
+  EXPECT_EQ(Console("brixdump: spaced.lmp: record 1 at byte 0: warning: "
+                    "first name: 8 trailing spaces left out\n"
+                    "brixdump: spaced.lmp: warning: 2 more warnings not shown "
+                    "(--max-warnings=0 shows them all)\n"),
+            capped.err);
   EXPECT_EQ(0, RunProgram("out.DAT").status);
   EXPECT_EQ(good + zero, ReadFile(dir() / "switches.lmp"));
   EXPECT_EQ("\xFF\xFF\xFF\xFF", ReadFile(dir() / "animated.lmp"));
