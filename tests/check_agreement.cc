@@ -68,7 +68,13 @@ std::string CheckAgreement(const std::string& input,
       if (column < 1) return shown + "bad column";
     }
     const bool note = line.compare(0, 7, " note: ") == 0;
-    if (positioned && !note) {
+    // no-tables is about the whole file: it comes last, at 1:1.
+    const bool whole_file = line.size() > 12 &&
+                            line.compare(line.size() - 12, 12, " [no-tables]") == 0;
+    if (whole_file && (number != 1 || column != 1)) {
+      return shown + "no-tables not at 1:1";
+    }
+    if (positioned && !note && !whole_file) {
       // A note may point back, at the first header of a duplicate, say.
       if (number < last_line) return shown + "out of line order";
       last_line = number;

@@ -26,7 +26,8 @@ MemoryCheck CheckInMemory(const std::string& input,
 //     warning ending in " [ID]" of a known warning, or the same without
 //     LINE:COL: for an error or warning about the whole file; LINE lies
 //     within the file's physical lines, COL is at least 1, errors and warnings
-//     come in ascending line order and a note follows one of them;
+//     come in ascending line order (but for no-tables, last and at 1:1) and
+//     a note follows one of them;
 //   - the status is 1 with an error, else 2 with a warning, else 0;
 //   - a failing run's message is the text of one of the errors, and a
 //     successful run has no error.

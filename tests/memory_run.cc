@@ -49,6 +49,8 @@ MemoryDump DumpInMemory(const ReferenceOutcome& tables,
   MemoryDump dump;
   DumpRequest request;
   request.mode = mode;
+  // Every change with its warning, for the tests that pair them.
+  request.max_warnings = 0;
   WarningList warnings(&dump.warnings);
   dump.message = MessageOf(
       RunDump(request, &fs, &out, line_end, &warnings, &dump.changes));

@@ -48,7 +48,8 @@ struct MemoryDump {
 
 // Dumps the tables `tables` has (has_switches, has_animated) as brixdump
 // does in `mode`, from the default names, with lines ending in `line_end`,
-// the source handing out reads of `read_sizes` in turn (none: whole).
+// the source handing out reads of `read_sizes` in turn (none: whole), every
+// warning shown (--max-warnings=0).
 MemoryDump DumpInMemory(const ReferenceOutcome& tables,
                         std::vector<size_t> read_sizes = {},
                         const char* line_end = "\n",

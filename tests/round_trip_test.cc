@@ -4,9 +4,12 @@
 // into exactly the salvaged tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "check_agreement.h"
@@ -123,18 +126,44 @@ TEST(RoundTripTest, RandomWellFormedTablesComeBackExactly) {
   }
 }
 
-// What brixdump writes for names a definition file spells plainly checks
-// clean: no finding, status 0. So does the bundled example.
-TEST(RoundTripTest, DumpedTextOfPlainNamesChecksClean) {
+// The findings of `check` that are about the text's layout: every line but
+// the warnings about the values a table holds, which a hand-written file
+// with the same values deserves as well.
+std::string LayoutFindings(const MemoryCheck& check) {
+  static const char* const kValueWarnings[] = {
+      "[remark-in-name]", "[switch-number-zero]", "[same-names]",
+      "[full-name]",      "[non-ascii]",          "[switch-number]"};
+  std::string layout;
+  std::istringstream lines(check.output);
+  for (std::string line; std::getline(lines, line);) {
+    bool value = line.find(": warning: ") != std::string::npos &&
+                 std::any_of(std::begin(kValueWarnings),
+                             std::end(kValueWarnings), [&](const char* id) {
+                               const size_t n = std::strlen(id);
+                               return line.size() >= n &&
+                                      line.compare(line.size() - n, n, id) == 0;
+                             });
+    if (!value) layout += line + "\n";
+  }
+  return layout;
+}
+
+// What brixdump writes for names a definition file spells plainly raises no
+// finding about its layout; the values it holds may raise theirs, and do
+// often enough for the filter to be tried. The bundled example checks clean.
+TEST(RoundTripTest, DumpedTextOfPlainNamesHasNoLayoutFinding) {
   TableMaker maker(1224, /*printable=*/true);
+  int with_value_warnings = 0;
   for (int round = 0; round < 2000 && !::testing::Test::HasFailure(); ++round) {
     MemoryDump dump =
         DumpInMemory(maker.Tables(), {}, round % 2 ? "\n" : "\r\n");
     ASSERT_EQ("", dump.message);
     MemoryCheck check = CheckInMemory(dump.text);
-    EXPECT_EQ(0, check.status) << dump.text;
-    EXPECT_EQ("", check.output) << dump.text;
+    EXPECT_EQ("", LayoutFindings(check)) << dump.text;
+    EXPECT_EQ(check.output.empty() ? 0 : 2, check.status) << dump.text;
+    if (!check.output.empty()) ++with_value_warnings;
   }
+  EXPECT_GT(with_value_warnings, 100);
   std::ifstream example(std::string(BRIXNEL_EXAMPLES) + "/example.DAT",
                         std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(example)),

@@ -22,12 +22,22 @@ enum class WarningId {
   kControlByte,     // a name holding a control byte
   kHeaderText,      // text after a header's ']' that is no remark
   kNoTables,        // a file without any section header
+  kRemarkInName,    // a name holding ';' or '#' after its first byte
+  kSwitchNumberZero,  // a [SWITCHES] number stored as 0
+  kSameNames,       // the first and the second name are the same
+  kFullName,        // a name of exactly 9 bytes, with no zero byte after it
+  kNonAscii,        // a name holding a byte above 0x7F
+  kCrLineEnds,      // a file whose lines end with CR alone
+  kUnknownAllow,    // an unknown identifier in an allow remark
 };
-constexpr int kWarningCount = static_cast<int>(WarningId::kNoTables) + 1;
+constexpr int kWarningCount = static_cast<int>(WarningId::kUnknownAllow) + 1;
 
 // Returns the identifier of `id` as --allow and the output spell it
 // ("long-line", ...).
 const char* WarningName(WarningId id);
+
+// Returns one line of what the warning `id` catches, for --help.
+const char* WarningSummary(WarningId id);
 
 // Looks up the warning whose identifier is `name`; returns false if there is
 // none.
@@ -38,8 +48,12 @@ class WarningSet {
  public:
   // Adds `id` to the set.
   void Add(WarningId id) { bits_ |= Bit(id); }
+  // Adds every warning of `other` to the set.
+  void AddAll(WarningSet other) { bits_ |= other.bits_; }
   // Returns true if `id` is in the set.
   bool Has(WarningId id) const { return (bits_ & Bit(id)) != 0; }
+  // Returns true if the set holds no warning.
+  bool empty() const { return bits_ == 0; }
 
  private:
   static uint32_t Bit(WarningId id) {
@@ -69,6 +83,9 @@ class FindingSink {
   virtual ~FindingSink() = default;
   // Takes one finding.
   virtual void Report(const Finding& finding) = 0;
+  // Returns true once the findings can go nowhere (their output failed):
+  // the check then stops reading.
+  virtual bool stopped() const { return false; }
 };
 
 }  // namespace brixnel

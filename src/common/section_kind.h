@@ -13,6 +13,12 @@ enum class SectionKind { None, Switches, Flats, Textures };
 // "TEXTURES" without regard to ASCII case; any other name (also "") is None.
 SectionKind SectionKindOf(std::string_view name);
 
+// Returns the section whose name is closest to `name` (ASCII case and
+// blanks ignored) if at most 2 letters must be added, removed or replaced
+// to reach it, so "SWICHES", "flat" or "TEXTURE" name the section they
+// misspell; None if no section name is that close.
+SectionKind NearestSection(std::string_view name);
+
 }  // namespace brixnel
 
 #endif  // BRIXNEL_COMMON_SECTION_KIND_H_

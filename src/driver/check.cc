@@ -6,6 +6,7 @@
 #include "common/data_line.h"
 #include "common/error.h"
 #include "common/one_line.h"
+#include "driver/command_line.h"
 #include "scanner/scanner.h"
 
 namespace brixnel {
@@ -18,12 +19,27 @@ std::string MessageText(const Error& error) {
   return text;
 }
 
-// Reports an error about the whole file.
-void ReportFileError(const Error& error, FindingSink* sink) {
-  std::string text = MessageText(error);
+// Reports a finding of `severity` about the whole file.
+void ReportAboutFile(Finding::Severity severity, const std::string& text,
+                     FindingSink* sink) {
   Finding finding;
+  finding.severity = severity;
   finding.text = text;
   sink->Report(finding);
+}
+
+// Reports an error about the whole file.
+void ReportFileError(const Error& error, FindingSink* sink) {
+  ReportAboutFile(Finding::Severity::kError, MessageText(error), sink);
+}
+
+// Returns true if `path` was given no default extension only because a dot
+// stands in one of its directories ("../defs", "maps.old/defs"): only a
+// backslash separates directories for that rule.
+bool DotOnlyInDirectory(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  const size_t slash = path.rfind('/');
+  return dot != std::string::npos && slash != std::string::npos && dot < slash;
 }
 
 }  // namespace
@@ -32,14 +48,24 @@ void CheckDefinitionFile(const std::string& path, FileSystem* fs,
                          FindingSink* sink) {
   std::unique_ptr<ByteSource> input = fs->OpenInput(path);
   if (input == nullptr) {
-    return ReportFileError(Error::About(MessageId::kCannotRead, path), sink);
+    ReportFileError(Error::About(MessageId::kCannotRead, path), sink);
+    const std::string supplied = path + kDefaultExtension;
+    if (DotOnlyInDirectory(path) && fs->Lookup(supplied) == FileProblem::kNone) {
+      ReportAboutFile(Finding::Severity::kNote,
+                      supplied +
+                          " exists; a dot in a directory name keeps .DAT "
+                          "from being added, so name the file in full",
+                      sink);
+    }
+    return;
   }
   // One reading does the work of both passes of a run: every data line of a
   // section is split, as the pass for its table splits it, and lines of no
   // section are passed over, as both passes do.
   LineScanner scanner(input.get(), path, sink);
   DataLine data;
-  for (;;) {
+  // Once the findings cannot be written, reading on is of no use.
+  while (!sink->stopped()) {
     switch (scanner.Next()) {
       case LineScanner::Result::kEnd:
         return;
@@ -71,6 +97,8 @@ FindingPrinter::FindingPrinter(ByteSink* out, WarningSet allowed)
 }
 
 void FindingPrinter::Report(const Finding& finding) {
+  // After a failed write the status is 1 whatever follows.
+  if (!output_ok_) return;
   const char* severity = "note";
   switch (finding.severity) {
     case Finding::Severity::kError:

@@ -15,7 +15,9 @@ namespace brixnel {
 // the notes that explain it. After an error the failing line counts as a
 // remark, so all errors are found. Nothing is created or written, and no
 // lock is taken. A file that cannot be opened or read is an error about the
-// whole file.
+// whole file, with a note when NAME.DAT exists beside a NAME that kept no
+// .DAT because of a dot in a directory name. Reading stops once the sink
+// has stopped.
 void CheckDefinitionFile(const std::string& path, FileSystem* fs,
                          FindingSink* sink);
 
@@ -24,7 +26,7 @@ void CheckDefinitionFile(const std::string& path, FileSystem* fs,
 //   NAME:LINE:COL: error: TEXT
 //   NAME:LINE:COL: warning: TEXT [ID]
 //   NAME:LINE:COL: note: TEXT
-// and "NAME: error: TEXT" for a finding about the whole file. Warnings in
+// and "NAME: error: TEXT" (or note) for a finding about the whole file. Warnings in
 // `allowed` are dropped, and so are the notes that follow them. Each line is
 // formatted in one buffer and written at once; nothing is collected.
 class FindingPrinter : public FindingSink {
@@ -34,6 +36,8 @@ class FindingPrinter : public FindingSink {
   // Names the file the next findings are about, as it was opened.
   void StartFile(std::string name) { name_ = std::move(name); }
   void Report(const Finding& finding) override;
+  // True once a line could not be written.
+  bool stopped() const override { return !output_ok_; }
 
   // Errors and warnings printed so far, over all files.
   int64_t errors() const { return errors_; }

@@ -1,5 +1,6 @@
 #include "driver/command_line.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -62,6 +63,10 @@ Outcome RunCheck(int argc, const char* const* argv, FileSystem* fs,
   std::vector<std::string> files;
   for (int i = 2; i < argc; ++i) {
     std::string_view arg = argv[i];
+    if (arg == "--allow") {
+      // A blank for the '=' would make the list a file name.
+      return {1, "--allow takes its warnings after '=': --allow=ID,...\n"};
+    }
     if (arg.compare(0, kAllowOption.size(), kAllowOption) == 0) {
       std::string error = AddAllowed(arg.substr(kAllowOption.size()), &allowed);
       if (!error.empty()) return {1, error};
@@ -76,12 +81,14 @@ Outcome RunCheck(int argc, const char* const* argv, FileSystem* fs,
   FindingPrinter printer(check_output != nullptr ? check_output : &collected,
                          allowed);
   for (const std::string& file : files) {
+    if (!printer.output_ok()) break;
 #ifdef _WIN32
     std::vector<std::string> paths = ExpandAllMatches(file);
 #else
     std::vector<std::string> paths = {file};
 #endif
     for (std::string& path : paths) {
+      if (!printer.output_ok()) break;
       SupplyExt(&path, kDefaultExtension);
       printer.StartFile(path);
       CheckDefinitionFile(path, fs, &printer);
@@ -95,11 +102,21 @@ Outcome RunCheck(int argc, const char* const* argv, FileSystem* fs,
   return outcome;
 }
 
-// What --help prints. Made only when asked for: a conversion has no use
-// for it.
-std::string HelpText() { return std::string(kUsageText) + kHelpOptionsText; }
-
 }  // namespace
+
+std::string HelpText() {
+  std::string text = std::string(kUsageText) + kHelpOptionsText;
+  text +=
+      "\nWarnings, for --allow=ID and for \"; brixnel: allow=ID\" remarks, which\n"
+      "allow them on their line or, on a line of their own, on the next one:\n";
+  for (int i = 0; i < kWarningCount; ++i) {
+    const auto id = static_cast<WarningId>(i);
+    std::string name = WarningName(id);
+    name.resize(std::max<size_t>(name.size() + 1, 20), ' ');
+    text += "  " + name + WarningSummary(id) + "\n";
+  }
+  return text;
+}
 
 std::string VersionLine() {
   return std::string("brixnel ") + kBrixnelVersion + "\n";

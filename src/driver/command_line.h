@@ -27,7 +27,13 @@ constexpr char kHelpOptionsText[] =
     "  --version      print the version\n"
     "--check ends with status 0 when no file has a finding, 1 when any file\n"
     "has an error (a run would fail), 2 when there are warnings but no "
-    "error.\n";
+    "error.\n"
+    "After the first argument --check is a file name: \"brixnel f.DAT --check\"\n"
+    "converts f.DAT.\n";
+
+// Returns what --help prints: kUsageText, kHelpOptionsText and each
+// warning with what it catches. Made only when asked for.
+std::string HelpText();
 
 // Returns the line --version prints: the program's name and version.
 std::string VersionLine();

@@ -20,7 +20,42 @@ TEST(RunProgramTest, AnswersUsageHelpAndVersionAndNothingLikeThem) {
       "\nUsage: BRIXNEL brixfile[.DAT]\n"
       "Creates switches.lmp and animated.lmp from text input file\n";
   EXPECT_EQ(usage, kUsageText);
-  const std::string help = usage + kHelpOptionsText;
+  const std::string help =
+      usage + kHelpOptionsText +
+      "\n"
+      "Warnings, for --allow=ID and for \"; brixnel: allow=ID\" remarks, which\n"
+      "allow them on their line or, on a line of their own, on the next one:\n"
+      "  long-line           a line of more than 254 bytes, read as several "
+      "lines\n"
+      "  long-name           a name of more than 9 bytes, cut to 9\n"
+      "  number-suffix       bytes after the digits of a number, which are "
+      "ignored\n"
+      "  switch-number       a switch number above 65535, stored as its low "
+      "16 bits\n"
+      "  outside-section     a data line before the first header, passed "
+      "over\n"
+      "  remark-as-name      a name that begins with ';' or '#'\n"
+      "  extra-tokens        text after the second name that is no remark\n"
+      "  lone-cr             a CR not followed by LF, kept as a byte of its "
+      "line\n"
+      "  nul-byte            a NUL byte, which ends the text of its line\n"
+      "  after-end-mark      text after a 0x1A byte, which ends the file\n"
+      "  control-byte        a name holding a control byte\n"
+      "  header-text         text after a header's ']' that is no remark\n"
+      "  no-tables           a file without any section header: no table is "
+      "written\n"
+      "  remark-in-name      a name holding ';' or '#' with no blank before "
+      "it\n"
+      "  switch-number-zero  a switch number stored as 0, where a reader may "
+      "stop\n"
+      "  same-names          the same first and second name\n"
+      "  full-name           a name of 9 bytes, which leaves no zero byte "
+      "after it\n"
+      "  non-ascii           a name holding a byte above 0x7F\n"
+      "  cr-line-ends        a file whose lines end with CR alone\n"
+      "  unknown-allow       an unknown warning in a \"brixnel: allow=\" "
+      "remark\n";
+  EXPECT_EQ(help, HelpText());
   struct Case {
     const char* arg;  // null: no argument at all
     int status;

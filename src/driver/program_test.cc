@@ -51,7 +51,7 @@ TEST_F(ProgramTest, SkipsAByteOrderMarkAndAnswersHelpAndVersion) {
 
   run = RunProgram("--help");
   EXPECT_EQ(0, run.status);
-  EXPECT_EQ(Console(std::string(kUsageText) + kHelpOptionsText), run.out);
+  EXPECT_EQ(Console(HelpText()), run.out);
   run = RunProgram("--version defs");
   EXPECT_EQ(0, run.status);
   EXPECT_EQ(Console("brixnel " BRIXNEL_VERSION_TEXT "\n"), run.out);

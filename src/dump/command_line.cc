@@ -9,20 +9,21 @@ namespace {
 
 // The command line, as the usage text and every usage error give it.
 constexpr char kSynopsis[] =
-    "brixdump [--lenient] [--switches FILE] [--animated FILE] [-o FILE]";
+    "brixdump [--lenient] [--max-warnings N] [--switches FILE] "
+    "[--animated FILE] [-o FILE]";
 
 // Takes the value of the option `name` from `arg` ("NAME=VALUE", or for a
 // short option also "NAMEVALUE") or from the next argument ("NAME VALUE");
 // returns false if `arg` is not that option. An empty value is a usage
-// error.
+// error, which says that the option needs `what` ("a file name").
 bool TakeValue(const std::string& arg, const std::string& name, int* i,
                int argc, const char* const* argv, std::string* value,
-               DumpOptions* options) {
+               DumpOptions* options, const char* what = "a file name") {
   std::string taken;
   if (arg == name) {
     if (*i + 1 >= argc) {
       options->action = DumpOptions::Action::kUsageError;
-      options->error = "option " + name + " needs a file name";
+      options->error = "option " + name + " needs " + what;
       return true;
     }
     taken = argv[++*i];
@@ -36,10 +37,23 @@ bool TakeValue(const std::string& arg, const std::string& name, int* i,
   }
   if (taken.empty()) {
     options->action = DumpOptions::Action::kUsageError;
-    options->error = "option " + arg + " needs a file name";
+    options->error = "option " + arg + " needs " + what;
     return true;
   }
   *value = taken;
+  return true;
+}
+
+// Reads the count `text` of --max-warnings into *count: decimal digits,
+// at most 18 of them; returns false for anything else.
+bool ParseCount(const std::string& text, uint64_t* count) {
+  if (text.empty() || text.size() > 18) return false;
+  uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  *count = value;
   return true;
 }
 
@@ -71,8 +85,21 @@ std::string DumpUsage() {
          "Writes the definition file that brixnel converts into the tables\n"
          "switches.lmp and animated.lmp (or the one or two FILEs named), on\n"
          "standard output or into the -o FILE (-o - is standard output).\n"
-         "--lenient writes what a definition file can express of tables that\n"
-         "it cannot express exactly, with a warning for every change.\n"
+         "Options (a value follows as the next argument or after '='):\n"
+         "  --switches FILE, --animated FILE\n"
+         "                    the tables to dump; naming one dumps it alone\n"
+         "  -o FILE, --output FILE\n"
+         "                    write the text into FILE, which appears only\n"
+         "                    when complete (also -oFILE; -o - is standard\n"
+         "                    output)\n"
+         "  --lenient         write what a definition file can express of\n"
+         "                    tables that it cannot express exactly, with a\n"
+         "                    warning for every change\n"
+         "  --max-warnings N  show at most N warnings per table (100; 0 shows\n"
+         "                    them all), and count the rest in one line\n"
+         "  -h, --help        print this text\n"
+         "  --version         print the version\n"
+         "  --                end the options\n"
          "Status: 0 written (exactly), 2 written with changes, 1 error.\n";
 }
 
@@ -99,6 +126,13 @@ DumpOptions ParseDumpArguments(int argc, const char* const* argv) {
       options.action = DumpOptions::Action::kVersion;
     } else if (arg == "--lenient") {
       request.mode = DumpMode::kLenient;
+    } else if (TakeValue(arg, "--max-warnings", &i, argc, argv, &output,
+                         &options, "a number")) {
+      if (options.action == DumpOptions::Action::kDump &&
+          !ParseCount(output, &request.max_warnings)) {
+        options.action = DumpOptions::Action::kUsageError;
+        options.error = "option --max-warnings needs a number, not " + output;
+      }
     } else if (TakeValue(arg, "--switches", &i, argc, argv, &request.switches,
                          &options)) {
       request.switches_named = true;

@@ -25,7 +25,8 @@ struct DumpOptions {
 // Parses brixdump's arguments (argv[0] is the program's name). Options take
 // their value as the next argument or after "=" (-o also right after it):
 // --switches FILE, --animated FILE, -o FILE (--output FILE), where -o - is
-// standard output; --lenient, --help (-h) and --version stand alone. No
+// standard output, --max-warnings N (decimal digits; 0 for all); --lenient,
+// --help (-h) and --version stand alone. No
 // abbreviations; "--" ends the options, and nothing may follow it. A later
 // option overrides an earlier one.
 DumpOptions ParseDumpArguments(int argc, const char* const* argv);

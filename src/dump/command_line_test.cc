@@ -89,6 +89,24 @@ TEST(DumpCommandLineTest, ParsesItsArguments) {
        "",
        "",
        "option -o needs a file name"},
+      {{"--max-warnings"},
+       Action::kUsageError,
+       "",
+       "",
+       "",
+       "option --max-warnings needs a number"},
+      {{"--max-warnings=-1"},
+       Action::kUsageError,
+       "",
+       "",
+       "",
+       "option --max-warnings needs a number, not -1"},
+      {{"--max-warnings", "1e3"},
+       Action::kUsageError,
+       "",
+       "",
+       "",
+       "option --max-warnings needs a number, not 1e3"},
   };
   for (const auto& c : cases) {
     std::vector<const char*> argv = {"brixdump"};
@@ -109,6 +127,35 @@ TEST(DumpCommandLineTest, ParsesItsArguments) {
   EXPECT_EQ(DumpMode::kStrict, ParseDumpArguments(3, strict).request.mode);
   const char* lenient[] = {"brixdump", "--lenient", "-o", "c"};
   EXPECT_EQ(DumpMode::kLenient, ParseDumpArguments(4, lenient).request.mode);
+  // --max-warnings in both forms, the last one given counting.
+  const struct {
+    std::vector<const char*> args;
+    uint64_t max;
+  } limits[] = {{{}, 100},
+                {{"--max-warnings=0"}, 0},
+                {{"--max-warnings", "7"}, 7},
+                {{"--max-warnings=7", "--max-warnings", "007"}, 7},
+                {{"--max-warnings", "999999999999999999"}, 999999999999999999u}};
+  for (const auto& c : limits) {
+    std::vector<const char*> argv = {"brixdump", "--lenient"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    DumpOptions options =
+        ParseDumpArguments(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(DumpOptions::Action::kDump, options.action) << options.error;
+    EXPECT_EQ(c.max, options.request.max_warnings);
+  }
+}
+
+// The help names every option the parser takes, each at the start of its
+// entry.
+TEST(DumpCommandLineTest, HelpListsEveryOption) {
+  const std::string usage = DumpUsage();
+  for (const char* option :
+       {"\n  --switches FILE", ", --animated FILE", "\n  -o FILE",
+        ", --output FILE", "\n  --lenient ", "\n  --max-warnings N ",
+        "\n  -h, --help ", "\n  --version ", "\n  -- "}) {
+    EXPECT_NE(std::string::npos, usage.find(option)) << option;
+  }
 }
 
 }  // namespace

@@ -175,13 +175,16 @@ class TableText : public RecordVisitor {
   // Makes a visitor of the table `format` reading records as `reading`
   // says, writing to `writer` (null: check only) with numbers padded to
   // `number_width`, warning `warnings` (may be null).
+  // At most `max_warnings` (0: all) are shown; the rest are counted.
   TableText(const TableFormat& format, Reading reading,
-            DefinitionWriter* writer, int number_width, WarningSink* warnings)
+            DefinitionWriter* writer, int number_width, WarningSink* warnings,
+            uint64_t max_warnings = 0)
       : format_(format),
         reading_(reading),
         writer_(writer),
         number_width_(number_width),
-        warnings_(warnings) {}
+        warnings_(warnings),
+        max_warnings_(max_warnings) {}
 
   Status OnRecord(const StoredRecord& stored,
                   const RecordPlace& place) override {
@@ -204,11 +207,16 @@ class TableText : public RecordVisitor {
       return Status::Ok();
     }
     if (!names[0].none() || !names[1].none()) {
-      for (const std::string& what : NameChanges("first", names[0])) {
-        Change(place, what);
-      }
-      for (const std::string& what : NameChanges("second", names[1])) {
-        Change(place, what);
+      if (Shows()) {
+        for (const std::string& what : NameChanges("first", names[0])) {
+          Change(place, what);
+        }
+        for (const std::string& what : NameChanges("second", names[1])) {
+          Change(place, what);
+        }
+      } else {
+        // Past the limit, or while checking, the words are not made.
+        Count(ChangeCount(names[0]) + ChangeCount(names[1]));
       }
     }
     number_digits_ = std::max(number_digits_, Digits(record.number));
@@ -234,6 +242,11 @@ class TableText : public RecordVisitor {
       }
     }
     if (writer_ != nullptr) EnsureHeader();
+    if (hidden_ > 0) {
+      warnings_->Warn(*end.place.table + ": warning: " +
+                      CountText(hidden_, "more warning", "more warnings") +
+                      " not shown (--max-warnings=0 shows them all)");
+    }
   }
 
   // The most decimal digits of any number kept (at least 1).
@@ -242,12 +255,29 @@ class TableText : public RecordVisitor {
   uint64_t changes() const { return changes_; }
 
  private:
-  // Counts the change `what` at `place`, and warns of it when writing.
+  // Returns true if a change now would be warned of: when writing, and
+  // below the limit.
+  bool Shows() const {
+    return writer_ != nullptr && warnings_ != nullptr &&
+           (max_warnings_ == 0 || shown_ < max_warnings_);
+  }
+  // Returns how many changes `change` counts as.
+  static uint64_t ChangeCount(const NameChange& change) {
+    return (change.trailing_spaces > 0 ? 1 : 0) +
+           (change.stray_bytes > 0 ? 1 : 0);
+  }
+  // Counts the change `what` at `place`, and warns of it when writing, or
+  // counts it as not shown past the limit.
   void Change(const RecordPlace& place, const std::string& what) {
+    if (!Shows()) return Count(1);
     ++changes_;
-    if (writer_ != nullptr && warnings_ != nullptr) {
-      warnings_->Warn(place.Text() + ": warning: " + what);
-    }
+    ++shown_;
+    warnings_->Warn(place.Text() + ": warning: " + what);
+  }
+  // Counts `count` changes that are not warned of one by one.
+  void Count(uint64_t count) {
+    changes_ += count;
+    if (writer_ != nullptr && warnings_ != nullptr) hidden_ += count;
   }
   // Writes the header of `section` unless it is the current one.
   void StartSection(SectionKind section) {
@@ -265,6 +295,9 @@ class TableText : public RecordVisitor {
   DefinitionWriter* writer_;
   int number_width_;
   WarningSink* warnings_;
+  uint64_t max_warnings_;
+  uint64_t shown_ = 0;   // warnings given
+  uint64_t hidden_ = 0;  // changes past the limit, not warned of one by one
   SectionKind section_ = SectionKind::None;
   int number_digits_ = 1;
   uint64_t changes_ = 0;
@@ -290,6 +323,21 @@ Status RunDump(const DumpRequest& request, FileSystem* fs,
   if (tables.empty()) {
     return Error::Text("no " + request.switches + " and no " +
                        request.animated + " here: nothing to dump");
+  }
+  // Standard output by any name (/dev/stdout, /dev/fd/1, the file it is
+  // open on) is written through its own descriptor, at its position, as a
+  // redirection would: replacing the file under it would lose what the
+  // shell's `>>` kept.
+  const bool to_standard_output =
+      request.output.empty() || fs->NamesStandardOutput(request.output);
+  // Never text into a table being dumped (`brixdump >> animated.lmp`). Said
+  // before the table is read: `brixdump > switches.lmp` has emptied it, and
+  // its reading would blame the table.
+  for (const Table& table : tables) {
+    if (to_standard_output && fs->IsStandardOutput(table.path)) {
+      return Error::Text("standard output is " + table.path +
+                         ", a table being dumped");
+    }
   }
   const bool lenient = request.mode == DumpMode::kLenient;
   const Reading reading = lenient ? Reading::kSalvage : Reading::kExact;
@@ -327,19 +375,6 @@ Status RunDump(const DumpRequest& request, FileSystem* fs,
       changed += checker.changes();
     }
   }
-  // Standard output by any name (/dev/stdout, /dev/fd/1, the file it is
-  // open on) is written through its own descriptor, at its position, as a
-  // redirection would: replacing the file under it would lose what the
-  // shell's `>>` kept.
-  const bool to_standard_output =
-      request.output.empty() || fs->NamesStandardOutput(request.output);
-  // Never text into a table being dumped (`brixdump >> animated.lmp`).
-  for (const Table& table : tables) {
-    if (to_standard_output && fs->IsStandardOutput(table.path)) {
-      return Error::Text("standard output is " + table.path +
-                         ", a table being dumped");
-    }
-  }
 
   // The output file, if one is named, is made only now, and becomes the
   // file only when complete (see CreateOutput).
@@ -368,7 +403,8 @@ Status RunDump(const DumpRequest& request, FileSystem* fs,
                            "what a definition file cannot express: converting "
                            "it back does not give the same bytes.");
   for (const Table& table : tables) {
-    TableText lines(*table.format, reading, &writer, number_width, warnings);
+    TableText lines(*table.format, reading, &writer, number_width, warnings,
+                    request.max_warnings);
     TableReader reader(*table.format, table.path, &lines, framing);
     TableEnd end;
     uint64_t checksum = 0;

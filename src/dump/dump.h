@@ -16,6 +16,10 @@ enum class DumpMode {
   kLenient,  // writes what can be expressed, and warns of every change
 };
 
+// The warnings a lenient dump shows of one table unless told otherwise:
+// about a screen's worth, so that a table of many changes does not flood.
+constexpr uint64_t kDefaultMaxWarnings = 100;
+
 // Which tables to dump, how, and where the text goes.
 struct DumpRequest {
   std::string switches = kSwitchesTable.name;
@@ -24,6 +28,9 @@ struct DumpRequest {
   bool animated_named = false;
   std::string output;  // "" for standard output
   DumpMode mode = DumpMode::kStrict;
+  // The most warnings shown per table, 0 for all; the rest are counted in
+  // one line at the table's end.
+  uint64_t max_warnings = kDefaultMaxWarnings;
 };
 
 // Receives the warnings of a lenient dump, in table order, as they are
@@ -45,8 +52,11 @@ class WarningSink {
 // first byte is written, then read again for the text, so a table that
 // cannot be read, or in strict mode expressed, leaves no output at all.
 // In lenient mode every change goes to `warnings` (not owned; unused in
-// strict mode) as the text is written, and their count to *changes (may be
-// null): 0 means the text is the strict one. The error's text does not name
+// strict mode) as the text is written, up to the request's max_warnings of
+// each table, after which one "TABLE: warning: N more warnings not shown"
+// ends that table's; the count of all changes goes to *changes (may be
+// null): 0 means the text is the strict one. Standard output that is one of
+// the tables is refused before any reading. The error's text does not name
 // the program.
 Status RunDump(const DumpRequest& request, FileSystem* fs,
                ByteSink* standard_output, const char* line_end,

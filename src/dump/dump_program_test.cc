@@ -13,8 +13,8 @@ using DumpProgramTest = ProgramFixture;
 
 // What every usage error ends with, after what is wrong.
 const std::string kUsageErrorTail =
-    "; usage: brixdump [--lenient] [--switches FILE] [--animated FILE] [-o "
-    "FILE], or brixdump --help";
+    "; usage: brixdump [--lenient] [--max-warnings N] [--switches FILE] "
+    "[--animated FILE] [-o FILE], or brixdump --help";
 
 TEST_F(DumpProgramTest, DumpsTablesThatConvertBackExactly) {
   fs::copy_file(fs::path(BRIXNEL_EXAMPLES) / "example.DAT",
@@ -83,6 +83,20 @@ TEST_F(DumpProgramTest, LenientStatusesAndWarnings) {
             changed.err);
   EXPECT_NE(std::string::npos,
             ReadFile(dir() / "out.DAT").find("does not give the same bytes"));
+  // Past --max-warnings, one line counts the rest of the table's; the
+  // status is the same.
+  const std::string spaced =
+      std::string("A        B\0\0\0\0\0\0\0\0\x01\0", 20);
+  WriteFile(dir() / "spaced.lmp", spaced + spaced + spaced + zero);
+  RunResult capped = Run(BRIXDUMP_EXE,
+                         "--lenient --max-warnings 1 --switches spaced.lmp "
+                         "-o capped.DAT");
+  EXPECT_EQ(2, capped.status);
+  EXPECT_EQ(Console("brixdump: spaced.lmp: record 1 at byte 0: warning: "
+                    "first name: 8 trailing spaces left out\n"
+                    "brixdump: spaced.lmp: warning: 2 more warnings not shown "
+                    "(--max-warnings=0 shows them all)\n"),
+            capped.err);
   EXPECT_EQ(0, RunProgram("out.DAT").status);
   EXPECT_EQ(good + zero, ReadFile(dir() / "switches.lmp"));
   EXPECT_EQ("\xFF\xFF\xFF\xFF", ReadFile(dir() / "animated.lmp"));
@@ -145,8 +159,8 @@ TEST_F(DumpProgramTest, AnswersHelpAndVersion) {
   RunResult help = Run(BRIXDUMP_EXE, "--help");
   EXPECT_EQ(0, help.status);
   EXPECT_EQ(
-      Console("Usage: brixdump [--lenient] [--switches FILE] [--animated FILE] "
-              "[-o FILE]\n"),
+      Console("Usage: brixdump [--lenient] [--max-warnings N] [--switches "
+              "FILE] [--animated FILE] [-o FILE]\n"),
       help.out.substr(0, help.out.find('\n') + 1));
   RunResult version = Run(BRIXDUMP_EXE, "--version");
   EXPECT_EQ(0, version.status);

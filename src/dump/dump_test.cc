@@ -308,6 +308,21 @@ TEST(DumpTest, RefusesStandardOutputThatIsATable) {
     EXPECT_EQ("", MessageOf(RunDump(to_file, &fs, &out, "\n")));
     EXPECT_EQ("", out.text);
   }
+  // `brixdump --switches x.lmp > x.lmp` has emptied the table before the
+  // run: that, not the empty table, is what both modes say.
+  for (DumpMode mode : {DumpMode::kStrict, DumpMode::kLenient}) {
+    MemoryFileSystem fs;
+    fs.SetInput("x.lmp", "");
+    fs.SetStandardOutput("x.lmp");
+    DumpRequest request;
+    request.switches = "x.lmp";
+    request.switches_named = true;
+    request.mode = mode;
+    StringSink out;
+    EXPECT_EQ("standard output is x.lmp, a table being dumped",
+              MessageOf(RunDump(request, &fs, &out, "\n")));
+    EXPECT_EQ("", out.text);
+  }
 }
 
 TEST(DumpTest, OutputThatNamesStandardOutputIsWrittenThroughIt) {
@@ -586,6 +601,70 @@ TEST(LenientDumpTest, SalvagesForeignTablesAndSaysWhatItChanged) {
     EXPECT_EQ(dump.text, cut.text);
     EXPECT_EQ(dump.warnings, cut.warnings);
   }
+}
+
+// Collects the warnings of a dump.
+class Warnings : public WarningSink {
+ public:
+  void Warn(const std::string& warning) override { list.push_back(warning); }
+  std::vector<std::string> list;
+};
+
+TEST(LenientDumpTest, ShowsAtMostMaxWarningsOfEachTable) {
+  // Three changes in the switches, two in the animated table.
+  const std::string padded = SwitchRecord("A        ", Field("B"));
+  MemoryFileSystem fs;
+  fs.SetInput("switches.lmp", padded + padded + padded + kSwitchTerminator);
+  fs.SetInput("animated.lmp", AnimRecord("00", "F        ", Field("G")) +
+                                  AnimRecord("00", Field("F"), "G        ") +
+                                  kAnimatedTerminator);
+  const std::string first = ": warning: first name: 8 trailing spaces left out";
+  const std::vector<std::string> all = {
+      "switches.lmp: record 1 at byte 0" + first,
+      "switches.lmp: record 2 at byte 20" + first,
+      "switches.lmp: record 3 at byte 40" + first,
+      "animated.lmp: record 1 at byte 0: warning: first name: 8 trailing "
+      "spaces left out",
+      "animated.lmp: record 2 at byte 23: warning: second name: 8 trailing "
+      "spaces left out",
+  };
+  const struct {
+    uint64_t max;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {0, all},
+      {3, all},
+      {2,
+       {all[0], all[1],
+        "switches.lmp: warning: 1 more warning not shown (--max-warnings=0 "
+        "shows them all)",
+        all[3], all[4]}},
+      {1,
+       {all[0],
+        "switches.lmp: warning: 2 more warnings not shown (--max-warnings=0 "
+        "shows them all)",
+        all[3],
+        "animated.lmp: warning: 1 more warning not shown (--max-warnings=0 "
+        "shows them all)"}},
+  };
+  std::string text;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.max);
+    DumpRequest request;
+    request.mode = DumpMode::kLenient;
+    request.max_warnings = c.max;
+    StringSink out;
+    Warnings warnings;
+    uint64_t changes = 0;
+    EXPECT_EQ("", MessageOf(RunDump(request, &fs, &out, "\n", &warnings,
+                                    &changes)));
+    EXPECT_EQ(c.warnings, warnings.list);
+    EXPECT_EQ(5u, changes);
+    // The remarks in the text are never capped: the text is the same.
+    if (text.empty()) text = out.text;
+    EXPECT_EQ(text, out.text);
+  }
+  EXPECT_EQ(100u, DumpRequest().max_warnings);
 }
 
 TEST(LenientDumpTest, ChangesNothingInTablesADefinitionFileCanExpress) {

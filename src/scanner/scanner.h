@@ -108,6 +108,21 @@ class LineScanner {
   void InspectHeader(std::string_view line, size_t close);
   // Reports a data line of no section.
   void InspectOutsideLine(std::string_view line);
+  // Reads a remark line of its own: an allow remark there is for the next
+  // data line.
+  void InspectRemark(std::string_view line);
+  // Reports the warnings of one name token of a data line.
+  void InspectName(std::string_view name);
+  // Explains a refused header `line` and picks the section its lines are
+  // checked as.
+  void ReportBadHeader(std::string_view line);
+  // Reports the CRs of line 1 held back, one lone-cr each.
+  void ReportHeldCrs();
+  // Reads the allow remark of the current physical line, once.
+  void ReadLineAllowRemark();
+  // Adds the warnings of the allow remark `remark` (from its ';' or '#'),
+  // if it is one, to *into, and reports its unknown identifiers.
+  void ReadAllowRemark(std::string_view remark, WarningSet* into);
   // At the end of input: the last line, text after a 0x1A, no header.
   void InspectEnd();
   // Reports the current physical line if it was read as several pieces.
@@ -118,6 +133,10 @@ class LineScanner {
   // so far in check_->text.
   void Report(Finding::Severity severity, WarningId id, int64_t line,
               int64_t column);
+  // Reports a finding with `text`, unless it is silenced: an allowed warning
+  // of its line, the notes after it, and everything after a UTF-16 note.
+  void Emit(Finding::Severity severity, WarningId id, int64_t line,
+            int64_t column, std::string_view text);
 
   LineReader reader_;
   std::string path_;
@@ -180,7 +199,8 @@ inline LineScanner::Result LineScanner::Scan() {
       if (close == std::string_view::npos) {
         return Fail(MessageId::kUnclosedSection);
       }
-      // A bad header leaves the section as it was, for a check that goes on.
+      // A bad header leaves the section as it was; a check that goes on
+      // may pick the section it most probably meant.
       std::string_view name = line.substr(1, close - 1);
       SectionKind kind = SectionKindOf(name);
       if (kind == SectionKind::None) return Fail(MessageId::kBadSection);
@@ -194,7 +214,9 @@ inline LineScanner::Result LineScanner::Scan() {
       if (kCheck) InspectHeader(line, close);
       return Result::kHeader;
     }
-    if (line.empty() || line[0] == '\r' || line[0] == '#' || line[0] == ';') {
+    if (line.empty() || line[0] == '\r') continue;
+    if (line[0] == '#' || line[0] == ';') {
+      if (kCheck) InspectRemark(line);
       continue;
     }
     if (!IsDigit(line[0])) return Fail(MessageId::kNoNumber);

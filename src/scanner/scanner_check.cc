@@ -1,11 +1,13 @@
 // The check's share of the scanner: positions, warnings and notes. Nothing
 // here runs in a conversion, which constructs the scanner without a sink.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "common/name_field.h"
 #include "common/one_line.h"
+#include "common/section_kind.h"
 #include "scanner/scanner.h"
 #include "scanner/trim.h"
 
@@ -27,6 +29,28 @@ struct LineScanner::CheckState {
   bool error_seen = false;
   int64_t switches_line = 0;  // where the first [SWITCHES] header stands
   int64_t switches_column = 0;
+  bool at_end = false;  // the input has ended: findings of the whole file
+  // Warnings silenced by "brixnel: allow=" remarks: those of the current
+  // physical line (its remark read once, when first needed) and those that
+  // a remark line of its own gives the next data line.
+  WarningSet line_allowed;
+  bool line_allow_read = false;
+  WarningSet next_allowed;
+  std::string allow_text;  // the text of an unknown-allow finding, reused
+  bool dropping = false;   // the last error or warning was dropped
+  // The file is UTF-16: its line-1 error and the note that says so are all
+  // there is to say (quiet once the note is out).
+  bool utf16 = false;
+  bool quiet = false;
+  // Under a refused header that names no section: its data lines are not
+  // looked at until the next accepted header.
+  bool unchecked = false;
+  // The CRs of line 1, held back while no LF has been seen: if the input
+  // ends without one, its lines end with CR alone and that is one finding.
+  // Columns beyond the array are only counted.
+  static constexpr size_t kHeldCrs = 1024;
+  int64_t held_cr_columns[kHeldCrs];
+  int64_t held_crs = 0;
 };
 
 namespace {
@@ -58,9 +82,35 @@ void AppendNumber(std::string* text, int64_t n) { *text += std::to_string(n); }
 
 bool IsRemarkStart(char c) { return c == ';' || c == '#'; }
 
+// Returns true if `text` starts with `prefix`.
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The UTF-8 spaces a person may type between tokens, which are no
+// separators: the no-break space, the spaces E2 80 80 to E2 80 8A, and the
+// ideographic space. Returns the size of the one at the start of `text`, or
+// 0 if there is none there.
+size_t Utf8SpaceAt(std::string_view text) {
+  if (StartsWith(text, "\xC2\xA0")) return 2;
+  if (StartsWith(text, "\xE3\x80\x80")) return 3;
+  if (text.size() >= 3 && StartsWith(text, "\xE2\x80") &&
+      static_cast<unsigned char>(text[2]) <= 0x8A &&
+      static_cast<unsigned char>(text[2]) >= 0x80) {
+    return 3;
+  }
+  return 0;
+}
+
 // Byte classes for the quick look at a data line: every data line of a
 // check passes through it, and most have nothing to report.
-enum : uint8_t { kDelim = 1, kNonDigit = 2, kControl = 4, kRemark = 8 };
+enum : uint8_t {
+  kDelim = 1,
+  kNonDigit = 2,
+  kControl = 4,
+  kRemark = 8,
+  kHigh = 16,
+};
 struct ClassTable {
   uint8_t of[256] = {};
   constexpr ClassTable() {
@@ -70,6 +120,7 @@ struct ClassTable {
       if (b < '0' || b > '9') c |= kNonDigit;
       if ((b < 0x20 && b != '\r') || b == 0x7F) c |= kControl;
       if (b == ';' || b == '#') c |= kRemark;
+      if (b > 0x7F) c |= kHigh;
       of[b] = c;
     }
   }
@@ -77,15 +128,18 @@ struct ClassTable {
 constexpr ClassTable kClasses;
 
 // Returns true if the data line `text` has nothing to warn about in its
-// tokens: a number of digits only, two names of at most 9 bytes without
-// control bytes that do not begin with ';' or '#', and after them nothing
-// or a remark. Lines it cannot vouch for get the full look.
-bool IsPlainDataLine(std::string_view text) {
+// tokens: a number of digits only, two names of at most 8 bytes of ASCII
+// without control bytes, ';' or '#', and after them nothing or a remark,
+// whose offset goes to *remark (npos: none). Lines it cannot vouch for get
+// the full look.
+bool IsPlainDataLine(std::string_view text, size_t* remark) {
+  constexpr uint8_t kNotInName = kControl | kRemark | kHigh;
   int token = 0;
   size_t length = 0;
   bool inside = false;
-  for (char c : text) {
-    const uint8_t cls = kClasses.of[static_cast<unsigned char>(c)];
+  *remark = std::string_view::npos;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const uint8_t cls = kClasses.of[static_cast<unsigned char>(text[i])];
     if (cls & kDelim) {
       inside = false;
       continue;
@@ -93,12 +147,15 @@ bool IsPlainDataLine(std::string_view text) {
     if (!inside) {
       inside = true;
       length = 0;
-      if (++token > 3) return (cls & kRemark) != 0;
-      if (token > 1 && (cls & kRemark)) return false;
+      if (++token > 3) {
+        if ((cls & kRemark) == 0) return false;
+        *remark = i;
+        return true;
+      }
     }
     ++length;
     if (token == 1 ? (cls & kNonDigit) != 0
-                   : length > kNameFieldSize || (cls & kControl) != 0) {
+                   : length >= kNameFieldSize || (cls & kNotInName) != 0) {
       return false;
     }
   }
@@ -126,13 +183,97 @@ int64_t LineScanner::Column(const char* at) const {
 
 void LineScanner::Report(Finding::Severity severity, WarningId id, int64_t line,
                          int64_t column) {
+  Emit(severity, id, line, column, check_->text);
+}
+
+void LineScanner::Emit(Finding::Severity severity, WarningId id, int64_t line,
+                       int64_t column, std::string_view text) {
+  CheckState& c = *check_;
+  if (severity == Finding::Severity::kNote) {
+    if (c.dropping || c.quiet) return;
+  } else {
+    // A UTF-16 file reads as nonsense: only its line-1 error, which says
+    // so in its note, is worth reading.
+    c.dropping = c.quiet || (c.utf16 && severity == Finding::Severity::kWarning);
+    // A warning about the current line may be silenced by the line's remark
+    // or by a remark line just before it.
+    if (!c.dropping && severity == Finding::Severity::kWarning &&
+        line == c.line && !c.at_end) {
+      ReadLineAllowRemark();
+      c.dropping = c.line_allowed.Has(id);
+    }
+    if (c.dropping) return;
+  }
   Finding finding;
   finding.severity = severity;
   finding.warning = id;
   finding.line = line;
   finding.column = column;
-  finding.text = check_->text;
-  check_->sink->Report(finding);
+  finding.text = text;
+  c.sink->Report(finding);
+}
+
+void LineScanner::ReadLineAllowRemark() {
+  CheckState& c = *check_;
+  if (c.line_allow_read) return;
+  c.line_allow_read = true;
+  // A data line's remark follows its number and its two names, after any
+  // text that is no remark: it starts at a token that begins with ';' or
+  // '#'.
+  std::string_view line = Trim(c.piece);
+  if (line.empty() || !IsDigit(line[0])) return;
+  const char* pos = line.data();
+  const char* end = pos + line.size();
+  for (int token = 0; token < 3; ++token) NextToken(&pos, end);
+  for (;;) {
+    while (pos < end && IsDelimiter(*pos)) ++pos;
+    if (pos == end) return;
+    if (IsRemarkStart(*pos)) break;
+    NextToken(&pos, end);
+  }
+  ReadAllowRemark(std::string_view(pos, static_cast<size_t>(end - pos)),
+                  &c.line_allowed);
+}
+
+void LineScanner::ReadAllowRemark(std::string_view remark, WarningSet* into) {
+  CheckState& c = *check_;
+  size_t at = 1;  // after the ';' or '#'
+  auto skip_blanks = [&] {
+    while (at < remark.size() && IsBlank(remark[at])) ++at;
+  };
+  skip_blanks();
+  if (!StartsWith(remark.substr(at), "brixnel:")) return;
+  at += 8;
+  skip_blanks();
+  if (!StartsWith(remark.substr(at), "allow=")) return;
+  at += 6;
+  // The list ends at the first blank or CR; its identifiers are separated
+  // by commas.
+  for (;;) {
+    size_t end = at;
+    while (end < remark.size() && remark[end] != ',' && !IsBlank(remark[end]) &&
+           remark[end] != '\r') {
+      ++end;
+    }
+    std::string_view name = remark.substr(at, end - at);
+    WarningId id;
+    if (FindWarning(name, &id)) {
+      into->Add(id);
+    } else {
+      c.allow_text = "\"";
+      AppendOneLine(&c.allow_text, name);
+      c.allow_text +=
+          "\" in this allow remark is no warning; brixnel --help lists them";
+      Emit(Finding::Severity::kWarning, WarningId::kUnknownAllow, c.line,
+           Column(remark.data() + at), c.allow_text);
+    }
+    if (end >= remark.size() || remark[end] != ',') return;
+    at = end + 1;
+  }
+}
+
+void LineScanner::InspectRemark(std::string_view line) {
+  ReadAllowRemark(line, &check_->next_allowed);
 }
 
 void LineScanner::EndPhysicalLine() {
@@ -158,6 +299,25 @@ void LineScanner::EndPhysicalLine() {
   c.pieces = 0;
 }
 
+void LineScanner::ReportHeldCrs() {
+  CheckState& c = *check_;
+  const int64_t held =
+      std::min<int64_t>(c.held_crs, static_cast<int64_t>(CheckState::kHeldCrs));
+  for (int64_t i = 0; i < held; ++i) {
+    c.text = "CR not followed by LF is kept as a byte of the line";
+    Report(Finding::Severity::kWarning, WarningId::kLoneCr, c.line,
+           c.held_cr_columns[i]);
+  }
+  if (c.held_crs > held) {
+    c.text = "";
+    AppendNumber(&c.text, c.held_crs - held);
+    c.text += " more CRs not followed by LF on this line are not listed";
+    Report(Finding::Severity::kNote, WarningId::kLoneCr, c.line,
+           c.held_cr_columns[held - 1]);
+  }
+  c.held_crs = 0;
+}
+
 void LineScanner::InspectPiece(std::string_view piece) {
   CheckState& c = *check_;
   if (c.line_ended) {
@@ -165,6 +325,16 @@ void LineScanner::InspectPiece(std::string_view piece) {
     ++c.line;
     c.piece_column = 0;
     c.line_bytes = 0;
+    c.line_allowed = WarningSet();
+    c.line_allow_read = false;
+    // A remark line's allow list is for the next data line.
+    if (!c.next_allowed.empty()) {
+      std::string_view line = Trim(piece);
+      if (!line.empty() && IsDigit(line[0])) {
+        c.line_allowed = c.next_allowed;
+        c.next_allowed = WarningSet();
+      }
+    }
   } else {
     c.piece_column += c.raw_end - c.piece.data();
   }
@@ -178,12 +348,25 @@ void LineScanner::InspectPiece(std::string_view piece) {
                                                               : 1;
   const size_t content = raw - line_end;
   c.line_bytes += static_cast<int64_t>(content);
+  if (line_number_ == 1 && piece.size() >= 2 &&
+      (piece.compare(0, 2, "\xFF\xFE") == 0 ||
+       piece.compare(0, 2, "\xFE\xFF") == 0)) {
+    c.utf16 = true;
+  }
 
   // Every CR the reader delivers is a lone one: a CR LF pair is a line end.
+  // Those of line 1 wait for its end: a file without LF has them all.
   const char* end = piece.data() + piece.size();
   for (const char* p = piece.data();
        (p = static_cast<const char*>(std::memchr(p, '\r', end - p))) != nullptr;
        ++p) {
+    if (c.line == 1) {
+      if (c.held_crs < static_cast<int64_t>(CheckState::kHeldCrs)) {
+        c.held_cr_columns[c.held_crs] = Column(p);
+      }
+      ++c.held_crs;
+      continue;
+    }
     c.text = "CR not followed by LF is kept as a byte of the line";
     Report(Finding::Severity::kWarning, WarningId::kLoneCr, c.line, Column(p));
   }
@@ -194,11 +377,13 @@ void LineScanner::InspectPiece(std::string_view piece) {
     Report(Finding::Severity::kWarning, WarningId::kNulByte, c.line,
            Column(end));
   }
+  if (c.line == 1 && c.line_ended && c.held_crs > 0) ReportHeldCrs();
 }
 
 void LineScanner::InspectHeader(std::string_view line, size_t close) {
   CheckState& c = *check_;
   c.header_seen = true;
+  c.unchecked = false;
   if (kind_ == SectionKind::Switches) {
     c.switches_line = c.line;
     c.switches_column = Column(line.data());
@@ -217,17 +402,92 @@ void LineScanner::InspectHeader(std::string_view line, size_t close) {
 }
 
 void LineScanner::InspectOutsideLine(std::string_view line) {
+  // Under a refused header, its one note has said it all.
+  if (check_->unchecked) return;
   check_->text = "data line before the first section header is passed over";
   Report(Finding::Severity::kWarning, WarningId::kOutsideSection, check_->line,
          Column(line.data()));
 }
 
+void LineScanner::InspectName(std::string_view name) {
+  CheckState& c = *check_;
+  const std::string_view stored = name.substr(0, kNameFieldSize);
+  // A remark mistaken for a name, or typed against one, is one mistake:
+  // its length is no second finding.
+  size_t remark = name.find_first_of(";#", 1);
+  if (IsRemarkStart(name[0])) {
+    c.text = "name ";
+    AppendQuoted(&c.text, stored);
+    c.text += " begins with '";
+    c.text += name[0];
+    c.text += "': it is read as a name, not as a remark";
+    Report(Finding::Severity::kWarning, WarningId::kRemarkAsName, c.line,
+           Column(name.data()));
+    c.text = "a remark after a data line must follow its second name";
+    Report(Finding::Severity::kNote, WarningId::kRemarkAsName, c.line,
+           Column(name.data()));
+  } else if (remark != std::string_view::npos) {
+    c.text = "name ";
+    AppendQuoted(&c.text, name);
+    c.text += " holds '";
+    c.text += name[remark];
+    c.text += "': a remark needs a blank before it";
+    Report(Finding::Severity::kWarning, WarningId::kRemarkInName, c.line,
+           Column(name.data()));
+  } else if (name.size() > kNameFieldSize) {
+    c.text = "name ";
+    AppendQuoted(&c.text, name);
+    c.text += " has ";
+    AppendNumber(&c.text, static_cast<int64_t>(name.size()));
+    c.text += " bytes; only its first 9 are stored: ";
+    AppendQuoted(&c.text, stored);
+    Report(Finding::Severity::kWarning, WarningId::kLongName, c.line,
+           Column(name.data()));
+  } else if (name.size() == kNameFieldSize) {
+    c.text = "name ";
+    AppendQuoted(&c.text, name);
+    c.text += " fills its 9-byte field, with no zero byte after it";
+    Report(Finding::Severity::kWarning, WarningId::kFullName, c.line,
+           Column(name.data()));
+  }
+  for (size_t at = 0; at < stored.size(); ++at) {
+    auto b = static_cast<unsigned char>(stored[at]);
+    if (!IsControl(b)) continue;
+    c.text = "name ";
+    AppendQuoted(&c.text, stored);
+    c.text += " holds the control byte 0x";
+    AppendHexByte(&c.text, b);
+    Report(Finding::Severity::kWarning, WarningId::kControlByte, c.line,
+           Column(stored.data() + at));
+    break;
+  }
+  for (size_t at = 0; at < stored.size(); ++at) {
+    auto b = static_cast<unsigned char>(stored[at]);
+    if (b <= 0x7F) continue;
+    c.text = "name ";
+    AppendQuoted(&c.text, stored);
+    c.text += " holds the byte 0x";
+    AppendHexByte(&c.text, b);
+    c.text +=
+        ", above 0x7F: a reader may not take it, and a UTF-8 letter takes "
+        "two or more of the 9 bytes";
+    Report(Finding::Severity::kWarning, WarningId::kNonAscii, c.line,
+           Column(stored.data() + at));
+    break;
+  }
+}
+
 void LineScanner::InspectDataLine(const DataLine& data) {
-  if (IsPlainDataLine(text_) &&
-      (kind_ != SectionKind::Switches || data.number <= 65535)) {
+  size_t plain_remark;
+  if (IsPlainDataLine(text_, &plain_remark) && data.first != data.second &&
+      (kind_ != SectionKind::Switches ||
+       (data.number <= 65535 && data.number != 0))) {
+    // Its remark may still be an allow remark, with an unknown identifier.
+    if (plain_remark != std::string_view::npos) ReadLineAllowRemark();
     return;
   }
   CheckState& c = *check_;
+  ReadLineAllowRemark();
   const char* pos = text_.data();
   const char* end = pos + text_.size();
   std::string_view number = NextToken(&pos, end);
@@ -244,7 +504,15 @@ void LineScanner::InspectDataLine(const DataLine& data) {
     Report(Finding::Severity::kWarning, WarningId::kNumberSuffix, c.line,
            Column(number.data()));
   }
-  if (kind_ == SectionKind::Switches && data.number > 65535) {
+  if (kind_ == SectionKind::Switches && (data.number & 0xFFFF) == 0) {
+    c.text = "switch number ";
+    AppendNumber(&c.text, data.number);
+    c.text += data.number == 0 ? " is stored as 0"
+                               : " is stored as 0, its low 16 bits";
+    c.text += ": a reader that ends the table at number 0 stops there";
+    Report(Finding::Severity::kWarning, WarningId::kSwitchNumberZero, c.line,
+           Column(number.data()));
+  } else if (kind_ == SectionKind::Switches && data.number > 65535) {
     c.text = "switch number ";
     AppendNumber(&c.text, data.number);
     c.text += " is stored as ";
@@ -254,44 +522,19 @@ void LineScanner::InspectDataLine(const DataLine& data) {
            Column(number.data()));
   }
 
-  bool last_is_remark = false;
-  for (int i = 0; i < 2; ++i) {
-    std::string_view name = NextToken(&pos, end);
-    last_is_remark = IsRemarkStart(name[0]);
-    if (last_is_remark) {
-      c.text = "name ";
-      AppendQuoted(&c.text, name.substr(0, 1));
-      c.text += " begins with '";
-      c.text += name[0];
-      c.text += "': it is read as a name, not as a remark";
-      Report(Finding::Severity::kWarning, WarningId::kRemarkAsName, c.line,
-             Column(name.data()));
-      c.text = "a remark after a data line must follow its second name";
-      Report(Finding::Severity::kNote, WarningId::kRemarkAsName, c.line,
-             Column(name.data()));
-    }
-    if (name.size() > kNameFieldSize) {
-      c.text = "name ";
-      AppendQuoted(&c.text, name);
-      c.text += " has ";
-      AppendNumber(&c.text, static_cast<int64_t>(name.size()));
-      c.text += " bytes; only its first 9 are stored: ";
-      AppendQuoted(&c.text, name.substr(0, kNameFieldSize));
-      Report(Finding::Severity::kWarning, WarningId::kLongName, c.line,
-             Column(name.data()));
-    }
-    std::string_view stored = name.substr(0, kNameFieldSize);
-    for (size_t at = 0; at < stored.size(); ++at) {
-      auto b = static_cast<unsigned char>(stored[at]);
-      if (!IsControl(b)) continue;
-      c.text = "name ";
-      AppendQuoted(&c.text, stored);
-      c.text += " holds the control byte 0x";
-      AppendHexByte(&c.text, b);
-      Report(Finding::Severity::kWarning, WarningId::kControlByte, c.line,
-             Column(stored.data() + at));
-      break;
-    }
+  std::string_view first = NextToken(&pos, end);
+  InspectName(first);
+  std::string_view second = NextToken(&pos, end);
+  InspectName(second);
+  const bool last_is_remark = IsRemarkStart(second[0]);
+  if (data.first == data.second) {
+    c.text = "the second name is the first, ";
+    AppendQuoted(&c.text, second.substr(0, kNameFieldSize));
+    c.text += kind_ == SectionKind::Switches
+                  ? ": the switch looks the same in both states"
+                  : ": the animation has one frame";
+    Report(Finding::Severity::kWarning, WarningId::kSameNames, c.line,
+           Column(second.data()));
   }
 
   while (pos < end && IsDelimiter(*pos)) ++pos;
@@ -323,15 +566,14 @@ void LineScanner::ReportError(const Error& error) {
     Report(Finding::Severity::kNote, WarningId::kLongLine, c.line,
            c.piece_column + 1);
   }
-  if (line_number_ == 1 && c.piece.size() >= 2 &&
-      (c.piece.compare(0, 2, "\xFF\xFE") == 0 ||
-       c.piece.compare(0, 2, "\xFE\xFF") == 0)) {
+  if (line_number_ == 1 && c.utf16) {
     c.text = "the file is UTF-16 (it starts with ";
     AppendHexByte(&c.text, static_cast<unsigned char>(c.piece[0]));
     c.text += ' ';
     AppendHexByte(&c.text, static_cast<unsigned char>(c.piece[1]));
     c.text += "); save it as UTF-8 or ANSI";
     Report(Finding::Severity::kNote, WarningId::kLongLine, 1, 1);
+    c.quiet = true;
   }
   if (error.id == MessageId::kNoNumber &&
       line.compare(0, 3, "\xEF\xBB\xBF") == 0) {
@@ -341,24 +583,63 @@ void LineScanner::ReportError(const Error& error) {
     Report(Finding::Severity::kNote, WarningId::kLongLine, c.line,
            Column(line.data()));
   }
-  if (error.id == MessageId::kBadSection) {
-    c.header_seen = true;
-    std::string_view name = line.substr(1, line.find(']') - 1);
-    SectionKind kind = SectionKindOf(name);
-    if (kind == SectionKind::Switches && c.switches_line > 0) {
-      c.text = "the first [SWITCHES] header is here";
-      Report(Finding::Severity::kNote, WarningId::kLongLine, c.switches_line,
-             c.switches_column);
-    } else if (kind == SectionKind::None &&
-               SectionKindOf(Trim(name)) != SectionKind::None) {
-      c.text = "blanks inside the brackets make a bad header; write [";
-      c.text.append(Trim(name).data(), Trim(name).size());
-      c.text += ']';
+  if (error.id == MessageId::kMissingSecond ||
+      error.id == MessageId::kMissingThird) {
+    for (size_t at = 0; at < line.size(); ++at) {
+      const size_t size = Utf8SpaceAt(line.substr(at));
+      if (size == 0) continue;
+      c.text = "the line holds the UTF-8 ";
+      c.text += size == 2 ? "no-break space" : "space";
+      for (size_t i = 0; i < size; ++i) {
+        c.text += ' ';
+        AppendHexByte(&c.text, static_cast<unsigned char>(line[at + i]));
+      }
+      c.text +=
+          ", which separates no tokens: only blanks, tabs and commas do";
       Report(Finding::Severity::kNote, WarningId::kLongLine, c.line,
-             Column(line.data()));
+             Column(line.data() + at));
+      break;
     }
   }
+  if (error.id == MessageId::kBadSection) ReportBadHeader(line);
   if (error.id == MessageId::kUnclosedSection) c.header_seen = true;
+}
+
+void LineScanner::ReportBadHeader(std::string_view line) {
+  CheckState& c = *check_;
+  c.header_seen = true;
+  std::string_view name = line.substr(1, line.find(']') - 1);
+  if (SectionKindOf(name) == SectionKind::Switches && c.switches_line > 0) {
+    // A second [SWITCHES]: the section stays as it was.
+    c.text = "the first [SWITCHES] header is here";
+    Report(Finding::Severity::kNote, WarningId::kLongLine, c.switches_line,
+           c.switches_column);
+    return;
+  }
+  // A header that is close to a section's name is most probably that
+  // section: its lines are checked as that section's.
+  SectionKind meant = SectionKindOf(Trim(name));
+  if (meant != SectionKind::None) {
+    c.text = "blanks inside the brackets make a bad header; write [";
+    c.text.append(Trim(name).data(), Trim(name).size());
+    c.text += ']';
+  } else {
+    meant = NearestSection(name);
+    c.text = "did you mean [";
+    c.text += meant == SectionKind::Switches ? "SWITCHES"
+              : meant == SectionKind::Flats  ? "FLATS"
+                                             : "TEXTURES";
+    c.text += "]?";
+  }
+  if (meant == SectionKind::None) {
+    c.text =
+        "the data lines under it are not checked until the next accepted "
+        "header";
+  }
+  Report(Finding::Severity::kNote, WarningId::kLongLine, c.line,
+         Column(line.data()));
+  kind_ = meant;
+  c.unchecked = meant == SectionKind::None;
 }
 
 void LineScanner::InspectEnd() {
@@ -367,8 +648,27 @@ void LineScanner::InspectEnd() {
   int64_t line = c.line_ended ? c.line + 1 : c.line;
   int64_t column =
       c.line_ended ? 1 : c.piece_column + (c.raw_end - c.piece.data()) + 1;
+  const bool cr_line_ends = c.held_crs >= 2;
+  if (cr_line_ends) {
+    // No LF at all, and CRs: the lines end with CR alone, and the whole
+    // input is one line, read in pieces. One finding says so, in place of
+    // a lone-cr for each line and a long-line for the file.
+    c.text = "the lines end with CR alone (";
+    AppendNumber(&c.text, c.held_crs);
+    c.text +=
+        " line ends) and never with LF, so the file is read as one line of ";
+    AppendNumber(&c.text, c.line_bytes);
+    c.text += " bytes; save it with LF or CR LF line ends";
+    Report(Finding::Severity::kWarning, WarningId::kCrLineEnds, 1,
+           c.held_cr_columns[0]);
+    c.held_crs = 0;
+    c.pieces = 0;
+  } else if (c.held_crs > 0) {
+    ReportHeldCrs();
+  }
   EndPhysicalLine();
   c.line_ended = true;
+  c.at_end = true;
   if (reader_.ended_at_mark()) {
     const int64_t mark_line = line;
     ++column;  // of the byte after the mark
@@ -397,11 +697,14 @@ void LineScanner::InspectEnd() {
              column);
     }
   }
-  if (!c.header_seen && !c.error_seen) {
+  // A file of CR line ends is one line, so most likely without a header
+  // too: the finding above says why.
+  if (!c.header_seen && !c.error_seen && !cr_line_ends) {
+    // At 1:1, so that editors show it.
     c.text =
         "no section header ([SWITCHES], [FLATS] or [TEXTURES]), so a run "
         "writes no table";
-    Report(Finding::Severity::kWarning, WarningId::kNoTables, 0, 0);
+    Report(Finding::Severity::kWarning, WarningId::kNoTables, 1, 1);
   }
 }
 
