@@ -11,8 +11,11 @@
 #include <sstream>
 #include <string>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace brixnel {
@@ -43,6 +46,15 @@ inline std::string Console(std::string text) {
   return text;
 }
 
+// Returns the id of this process.
+inline long ProcessId() {
+#ifdef _WIN32
+  return static_cast<long>(_getpid());
+#else
+  return static_cast<long>(getpid());
+#endif
+}
+
 inline void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -52,9 +64,10 @@ class ProgramFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    // Named by the process too, so that suites run at once never share one.
     root_ = fs::temp_directory_path() /
-            (std::string("brixnel_") + info->test_suite_name() + "_" +
-             info->name());
+            (std::string("brixnel_") + std::to_string(ProcessId()) + "_" +
+             info->test_suite_name() + "_" + info->name());
     fs::remove_all(root_);
     fs::create_directories(dir());
   }

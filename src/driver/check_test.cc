@@ -14,6 +14,8 @@
 namespace brixnel {
 namespace {
 
+using namespace std::string_literals;
+
 // Runs `brixnel ARGS...` against `fs`, the findings collected.
 Outcome RunWith(MemoryFileSystem* fs, std::vector<const char*> args) {
   args.insert(args.begin(), "brixnel");
@@ -78,7 +80,7 @@ TEST(CheckTest, NamesEveryWarningWithItsPosition) {
       {"lone-cr", "[FLATS]\n1 A\rB C\n",
        "2:4: warning: CR not followed by LF is kept as a byte of the line "
        "[lone-cr]\n"},
-      {"nul-byte", std::string("[FLATS]\n1 A B\0 junk\n", 20),
+      {"nul-byte", "[FLATS]\n1 A B\0 junk\n"s,
        "2:6: warning: NUL byte ends the text of its line; the 5 bytes after "
        "it are not read [nul-byte]\n"},
       {"after-end-mark", "[FLATS]\n1 A B\n\x1A\n \t2 C D\n",
@@ -284,11 +286,11 @@ TEST(CheckTest, NamesEveryErrorAsTheRunWordsIt) {
       {"number out of range", "[SWITCHES]\n2147483648 A B\n",
        "2:1: error: Bad syntax on line 2, number out of range\n"},
       {"UTF-16: its error and note, nothing more",
-       std::string("\xFF\xFE[\0S\0\n\0x\0\r\0\n\0\x1A\0y", 18),
+       "\xFF\xFE[\0S\0\n\0x\0\r\0\n\0\x1A\0y\0"s,
        "1:1: error: Bad syntax, line 1 does not begin with a number\n"
        "1:1: note: the file is UTF-16 (it starts with FF FE); save it as "
        "UTF-8 or ANSI\n"},
-      {"UTF-16, big-endian", std::string("\xFE\xFF\0[\0S", 6),
+      {"UTF-16, big-endian", "\xFE\xFF\0[\0S"s,
        "1:1: error: Bad syntax, line 1 does not begin with a number\n"
        "1:1: note: the file is UTF-16 (it starts with FE FF); save it as "
        "UTF-8 or ANSI\n"},

@@ -63,7 +63,7 @@ TEST(RunProgramTest, AnswersUsageHelpAndVersionAndNothingLikeThem) {
   } cases[] = {
       {nullptr, 1, usage},
       {"--help", 0, help},
-      {"--version", 0, VersionLine()},
+      {"--version", 0, "brixnel " BRIXNEL_VERSION_TEXT "\n"},
       {"-h", 1, "Cannot open -h.DAT for reading\n"},
       {"--HELP", 1, "Cannot open --HELP.DAT for reading\n"},
       {"--versions", 1, "Cannot open --versions.DAT for reading\n"},
@@ -82,7 +82,6 @@ TEST(RunProgramTest, AnswersUsageHelpAndVersionAndNothingLikeThem) {
     EXPECT_EQ(c.output, outcome.output) << shown;
     EXPECT_FALSE(fs.HasTable("switches.lmp"));
   }
-  EXPECT_EQ("brixnel " BRIXNEL_VERSION_TEXT "\n", VersionLine());
 }
 
 TEST(RunProgramTest, OpensTheNameWithTheDefaultExtension) {

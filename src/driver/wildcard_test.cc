@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include "program_fixture.h"
 
 namespace brixnel {
 namespace {
@@ -34,7 +37,8 @@ TEST(WildcardMatchTest, MatchesStarsAndQuestionMarks) {
 
 TEST(ExpandFirstMatchTest, TakesTheFirstMatchInAscendingOrder) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / "brixnel_wildcard_test";
+  fs::path dir = fs::temp_directory_path() /
+                 ("brixnel_wildcard_test_" + std::to_string(ProcessId()));
   fs::remove_all(dir);
   fs::create_directories(dir / "sub.d");
   for (const char* name : {"defs_c.DAT", "Defs_b.DAT", "defs_d.txt"}) {

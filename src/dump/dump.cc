@@ -331,14 +331,20 @@ Status RunDump(const DumpRequest& request, FileSystem* fs,
   const bool to_standard_output =
       request.output.empty() || fs->NamesStandardOutput(request.output);
   // Never text into a table being dumped (`brixdump >> animated.lmp`). Said
-  // before the table is read: `brixdump > switches.lmp` has emptied it, and
-  // its reading would blame the table.
-  for (const Table& table : tables) {
-    if (to_standard_output && fs->IsStandardOutput(table.path)) {
-      return Error::Text("standard output is " + table.path +
-                         ", a table being dumped");
+  // before the table is read, by its name: `brixdump > switches.lmp` has
+  // emptied it, and its reading would blame the table. Said again, by the
+  // file read, once it has been read.
+  auto into_a_table = [&](bool read) -> Status {
+    for (const Table& table : tables) {
+      if (to_standard_output && (read ? fs->IsStandardOutput(table.path)
+                                      : fs->NamesStandardOutput(table.path))) {
+        return Error::Text("standard output is " + table.path +
+                           ", a table being dumped");
+      }
     }
-  }
+    return Status::Ok();
+  };
+  if (Status refused = into_a_table(false); !refused.ok()) return refused;
   const bool lenient = request.mode == DumpMode::kLenient;
   const Reading reading = lenient ? Reading::kSalvage : Reading::kExact;
   const Framing framing = lenient ? Framing::kSalvage : Framing::kExact;
@@ -375,6 +381,7 @@ Status RunDump(const DumpRequest& request, FileSystem* fs,
       changed += checker.changes();
     }
   }
+  if (Status refused = into_a_table(true); !refused.ok()) return refused;
 
   // The output file, if one is named, is made only now, and becomes the
   // file only when complete (see CreateOutput).

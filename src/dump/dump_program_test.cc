@@ -9,6 +9,8 @@
 namespace brixnel {
 namespace {
 
+using namespace std::string_literals;
+
 using DumpProgramTest = ProgramFixture;
 
 // What every usage error ends with, after what is wrong.
@@ -59,7 +61,7 @@ TEST_F(DumpProgramTest, DumpsTablesThatConvertBackExactly) {
 
 TEST_F(DumpProgramTest, LenientStatusesAndWarnings) {
   const std::string good =
-      std::string("A\0\0\0\0\0\0\0\0B\0\0\0\0\0\0\0\0\x01\0", 20);
+      "A\0\0\0\0\0\0\0\0B\0\0\0\0\0\0\0\0\x01\0"s;
   const std::string zero(20, '\0');
   WriteFile(dir() / "good.lmp", good + zero);
   WriteFile(dir() / "padded.lmp", good + zero + zero);
@@ -86,7 +88,7 @@ TEST_F(DumpProgramTest, LenientStatusesAndWarnings) {
   // Past --max-warnings, one line counts the rest of the table's; the
   // status is the same.
   const std::string spaced =
-      std::string("A        B\0\0\0\0\0\0\0\0\x01\0", 20);
+      "A        B\0\0\0\0\0\0\0\0\x01\0"s;
   WriteFile(dir() / "spaced.lmp", spaced + spaced + spaced + zero);
   RunResult capped = Run(BRIXDUMP_EXE,
                          "--lenient --max-warnings 1 --switches spaced.lmp "
@@ -174,7 +176,7 @@ TEST_F(DumpProgramTest, KeepsEachMessageOneLineWhateverTheFileName) {
   const std::string zero(20, '\0');
   WriteFile(
       dir() / "a\nb.lmp",
-      std::string("A\0\0\0\0\0\0\0\0B\0\0\0\0\0\0\0\0\x01\0", 20) + zero + "x");
+      "A\0\0\0\0\0\0\0\0B\0\0\0\0\0\0\0\0\x01\0"s + zero + "x");
   const struct {
     const char* args;
     int status;

@@ -15,6 +15,8 @@
 namespace brixnel {
 namespace {
 
+using namespace std::string_literals;
+
 // What every strict refusal of a table says to do.
 const std::string kHint =
     "; convert the definition file again if you have it, or use --lenient to "
@@ -137,7 +139,7 @@ TEST(DumpTest, RefusesWhatADefinitionFileCannotExpress) {
        "switches.lmp: record 1 at byte 0: first name holds the byte 0x20, "
        "which a name in a definition file cannot hold" +
            kHint},
-      {Tables((SwitchRecord(Field("A"), std::string("AB\0CD\0\0\0\0", 9)) +
+      {Tables((SwitchRecord(Field("A"), "AB\0CD\0\0\0\0"s) +
                kSwitchTerminator),
               std::nullopt),
        "switches.lmp: record 1 at byte 0: second name holds the byte 0x43 "
@@ -459,14 +461,14 @@ TEST(LenientDumpTest, SalvagesForeignTablesAndSaysWhatItChanged) {
     std::string text;  // after the opening remarks
   } cases[] = {
       {"stray bytes after a name's zero byte",
-       Tables(SwitchRecord(Field("A"), std::string("AB\0CD\0\0\0\0", 9)) +
+       Tables(SwitchRecord(Field("A"), "AB\0CD\0\0\0\0"s) +
                   kSwitchTerminator,
               kAnimatedTerminator),
        {s + "record 1 at byte 0: warning: second name: 2 bytes after its "
             "zero byte left out"},
        "[SWITCHES]\n" + kColumns + "1        A          AB\n[FLATS]\n"},
       {"names padded with spaces",
-       Tables(SwitchRecord("LEVERA1  ", std::string("LEVERA2 \0", 9), "07 00") +
+       Tables(SwitchRecord("LEVERA1  ", "LEVERA2 \0"s, "07 00") +
                   SwitchRecord("X        ", Field("Y")) + kSwitchTerminator,
               kAnimatedTerminator),
        {s + "record 1 at byte 0: warning: first name: 2 trailing spaces left "
@@ -593,7 +595,10 @@ TEST(LenientDumpTest, SalvagesForeignTablesAndSaysWhatItChanged) {
     const std::string opening =
         c.tables.has_switches && c.tables.has_animated
             ? kOpening
-            : dump.text.substr(0, dump.text.find('\n') + 1);
+            : std::string("; Definition file made by brixdump ") +
+                  BRIXNEL_VERSION_TEXT " from " +
+                  (c.tables.has_switches ? "switches.lmp" : "animated.lmp") +
+                  ".\n";
     EXPECT_EQ(opening + kChangedRemark + c.text, dump.text);
     // The same, however the bytes arrive.
     MemoryDump cut =

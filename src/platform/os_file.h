@@ -59,9 +59,6 @@ class OsFile {
   static OsFile OpenRegularForWriting(const std::string& path,
                                       FileStamp* stamp);
 
-  // Creates `path` as a new empty file for writing; fails (a closed OsFile)
-  // if anything exists at `path` already.
-  static OsFile CreateNew(const std::string& path);
   // Stores the stamp of the file that standard output is; returns false if
   // it cannot be examined (on Windows: a console or pipe, no disk file).
   static bool StampOfStandardOutput(FileStamp* stamp);
@@ -75,10 +72,6 @@ class OsFile {
   // GetLastError() on Windows) to create or write a file: a name not found
   // there means a missing directory.
   static FileProblem ProblemOfLastWriteFailure();
-  // Renames `from` to `to`, replacing any file `to` names; false on failure.
-  static bool Rename(const std::string& from, const std::string& to);
-  // Removes the file `path`; returns false on failure.
-  static bool Remove(const std::string& path);
 
   // Returns true while the file is open.
   bool is_open() const { return handle_ != kClosed; }

@@ -163,12 +163,6 @@ OsFile OsFile::OpenInSharedDirectory(const std::string& path,
   return file;
 }
 
-OsFile OsFile::CreateNew(const std::string& path) {
-  int fd =
-      OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, 0666);
-  return fd < 0 ? OsFile() : OsFile(fd);
-}
-
 bool OsFile::StampOfStandardOutput(FileStamp* stamp) {
   struct stat st;
   if (::fstat(STDOUT_FILENO, &st) != 0) return false;
@@ -193,14 +187,6 @@ FileProblem OsFile::ProblemOfLastWriteFailure() {
     default:
       return ProblemOf(errno);
   }
-}
-
-bool OsFile::Rename(const std::string& from, const std::string& to) {
-  return ::rename(from.c_str(), to.c_str()) == 0;
-}
-
-bool OsFile::Remove(const std::string& path) {
-  return ::unlink(path.c_str()) == 0;
 }
 
 bool OsFile::Read(char* buffer, size_t capacity, size_t* got) {

@@ -98,13 +98,6 @@ OsFile OsFile::OpenRegularForWriting(const std::string& path,
   return file;
 }
 
-OsFile OsFile::CreateNew(const std::string& path) {
-  HANDLE handle =
-      CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  return OsFile(FromHandle(handle));
-}
-
 bool OsFile::StampOfStandardOutput(FileStamp* stamp) {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   if (out == nullptr || out == INVALID_HANDLE_VALUE ||
@@ -142,14 +135,6 @@ FileProblem OsFile::ProblemOfLastWriteFailure() {
     default:
       return ProblemOf(error);
   }
-}
-
-bool OsFile::Rename(const std::string& from, const std::string& to) {
-  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-}
-
-bool OsFile::Remove(const std::string& path) {
-  return DeleteFileA(path.c_str()) != 0;
 }
 
 bool OsFile::Read(char* buffer, size_t capacity, size_t* got) {

@@ -74,14 +74,6 @@ inline uint64_t ZeroBytes(uint64_t x) {
   return ~(((x & kLow7Bits) + kLow7Bits) | x) & kHighBits;
 }
 
-// Returns a word whose lowest flag marks the lowest zero byte of `x`, and 0
-// if `x` has none. Flags above the lowest may be wrong (a borrow runs
-// upwards), so it serves to find the first zero byte only; it is cheaper
-// than ZeroBytes().
-inline uint64_t FirstZeroByte(uint64_t x) {
-  return (x - kLowBits) & ~x & kHighBits;
-}
-
 // Returns the flags of the bytes of `word` that separate tokens: space, tab
 // and comma. For a pattern byte c below 0x80, (b & 0x7F) ^ c is 0 exactly
 // when b's low seven bits are c's, and adding 0x7F sets the high bit of

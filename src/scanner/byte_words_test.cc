@@ -67,12 +67,6 @@ TEST(ByteWordsTest, FlagsMatchTheByteByByteTests) {
     EXPECT_EQ(FlagsByByte(p, [](unsigned c) { return c < '0' || c > '9'; }),
               NonDigitBytes(w));
     uint64_t zeros = ZeroBytes(w);
-    uint64_t first = FirstZeroByte(w);
-    if (zeros == 0) {
-      EXPECT_EQ(0u, first);
-    } else {
-      EXPECT_EQ(CountTrailingZeros(zeros), CountTrailingZeros(first));
-    }
     unsigned gathered = 0;
     for (int i = 0; i < 8; ++i) {
       if (zeros >> (8 * i + 7) & 1) gathered |= 1u << i;

@@ -13,6 +13,8 @@
 namespace brixnel {
 namespace {
 
+using namespace std::string_literals;
+
 // Reads all pieces of `input`, the source handing out reads of `sizes` in
 // turn; "<error>" marks a read error. Stores the reader's checksum at the
 // end in *checksum, if given.
@@ -70,7 +72,7 @@ TEST(LineReaderTest, ReadsTextTheSameWayForEveryReadPattern) {
       {"a\r\x1A\n", {"a\r"}},
       {"\x1A", {}},
       {"\n\n", {"", ""}},
-      {std::string("a\0b\nc\0\0\r\n\0", 10), {"a", "c", ""}},
+      {"a\0b\nc\0\0\r\n\0"s, {"a", "c", ""}},
       {x300 + "\n1\n", {x255, std::string(45, 'x'), "1"}},
       {x255 + "\n1\n", {x255, "", "1"}},
       {x254 + "\n", {x254}},
@@ -175,7 +177,7 @@ TEST(LineReaderTest, SkipsOnlyWholeDigitPiecesAsNextWouldReadThem) {
 
 TEST(LineReaderTest, ChecksumsTheRawBytesHoweverTheyAreRead) {
   const std::string lines = "[SWITCHES]\r\n1 A B\r\n" + std::string(300, 'x') +
-                            std::string("\n2\0 C D\r\r\n", 10);
+                            "\n2\0 C D\r\r\n"s;
   const std::string cases[] = {
       "",
       lines,
@@ -210,8 +212,7 @@ TEST(LineReaderTest, ChecksumTellsApartReorderedAndChangedInputs) {
   EXPECT_NE(checksum_of(a + b), checksum_of(b + a));
   // Inputs whose pieces are the same but whose bytes are not.
   EXPECT_NE(checksum_of("1 A B\r\n"), checksum_of("1 A B\n\n"));
-  EXPECT_NE(checksum_of(std::string("1 A\0x\n", 7)),
-            checksum_of(std::string("1 A\0y\n", 7)));
+  EXPECT_NE(checksum_of("1 A\0x\n"s), checksum_of("1 A\0y\n"s));
   EXPECT_NE(checksum_of("\xEF\xBB\xBF"
                         "1 A B\n"),
             checksum_of("1 A B\n"));

@@ -59,8 +59,6 @@ class LineScanner {
   const Error& error() const { return *error_; }
   // Count of pieces read so far in this pass; the first is line 1.
   int64_t line_number() const { return line_number_; }
-  // Name of the most recent header, as written; "" before the first.
-  std::string_view current_section() const { return section_; }
   // Checksum of the raw bytes of the input read so far (see
   // LineReader::checksum()); covers the whole input once Next() has
   // returned kEnd.
@@ -141,7 +139,6 @@ class LineScanner {
   LineReader reader_;
   std::string path_;
   int64_t line_number_ = 0;
-  std::string section_;
   bool switches_seen_ = false;
   SectionKind kind_ = SectionKind::None;         // of the current section
   bool reported_[4] = {true, true, true, true};  // by SectionKind
@@ -208,7 +205,6 @@ inline LineScanner::Result LineScanner::Scan() {
         if (switches_seen_) return Fail(MessageId::kBadSection);
         switches_seen_ = true;
       }
-      section_.assign(name.data(), name.size());
       kind_ = kind;
       skip_data_ = !reported_[static_cast<int>(kind)];
       if (kCheck) InspectHeader(line, close);

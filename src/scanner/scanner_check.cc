@@ -167,7 +167,6 @@ bool IsPlainDataLine(std::string_view text, size_t* remark) {
 LineScanner::LineScanner(ByteSource* input, std::string path,
                          FindingSink* findings)
     : reader_(input), path_(std::move(path)) {
-  section_.reserve(LineReader::kMaxPiece);
   if (findings != nullptr) {
     check_ = std::make_unique<CheckState>();
     check_->sink = findings;

@@ -11,6 +11,8 @@
 namespace brixnel {
 namespace {
 
+using namespace std::string_literals;
+
 const char* KindName(SectionKind kind) {
   switch (kind) {
     case SectionKind::None:
@@ -102,9 +104,9 @@ TEST(LineScannerTest, ClassifiesLines) {
       {"[FLATS]\n1 A B\r", "1 header Flats\n2 Flats: 1 A B\r\nend"},
       {"\rabc\n", "end"},
       // A NUL byte ends the text of its line.
-      {std::string("1 A\0 B\n", 7), "1 None: 1 A\nend"},
-      {std::string("\0abc\n", 5), "end"},
-      {std::string("[FLATS\0]\n", 9),
+      {"1 A\0 B\n"s, "1 None: 1 A\nend"},
+      {"\0abc\n"s, "end"},
+      {"[FLATS\0]\n"s,
        "Unclosed section delimiter in line 1, missing ]\n"},
       // Pieces of over-long lines count as lines of their own.
       {c254 + "#\n[FLATS]\n", "3 header Flats\nend"},
@@ -147,12 +149,12 @@ TEST(LineScannerTest, StartsEachPassAfresh) {
   for (int pass = 0; pass < 2; ++pass) {
     auto source = fs.OpenInput("in");
     LineScanner scanner(source.get(), "in");
-    EXPECT_EQ("", scanner.current_section());
+    EXPECT_EQ(SectionKind::None, scanner.kind());
     EXPECT_EQ(LineScanner::Result::kHeader, scanner.Next());  // no duplicate
     EXPECT_EQ(1, scanner.line_number());
     while (scanner.Next() != LineScanner::Result::kEnd) {
     }
-    EXPECT_EQ("FLATS", scanner.current_section());
+    EXPECT_EQ(SectionKind::Flats, scanner.kind());
     EXPECT_EQ(3, scanner.line_number());
   }
 }

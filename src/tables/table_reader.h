@@ -73,6 +73,10 @@ class TableReader {
   // hands its records to `visitor` (not owned; may be null).
   TableReader(const TableFormat& format, std::string name,
               RecordVisitor* visitor, Framing framing = Framing::kExact);
+  // Not copyable: it keeps a partial record in a buffer of its own and
+  // points into it.
+  TableReader(const TableReader&) = delete;
+  TableReader& operator=(const TableReader&) = delete;
 
   // Decodes the next `size` bytes; after a first error returns it again.
   Status Feed(const char* data, size_t size);
