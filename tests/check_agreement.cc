@@ -69,8 +69,9 @@ std::string CheckAgreement(const std::string& input,
     }
     const bool note = line.compare(0, 7, " note: ") == 0;
     // no-tables is about the whole file: it comes last, at 1:1.
-    const bool whole_file = line.size() > 12 &&
-                            line.compare(line.size() - 12, 12, " [no-tables]") == 0;
+    const bool whole_file =
+        line.size() > 12 &&
+        line.compare(line.size() - 12, 12, " [no-tables]") == 0;
     if (whole_file && (number != 1 || column != 1)) {
       return shown + "no-tables not at 1:1";
     }

@@ -189,8 +189,9 @@ std::unique_ptr<ByteSource> MemoryFileSystem::OpenInput(const std::string& path,
   openings_.emplace_back(path, read_locks_ > 0);
   const Stamp& first = first_.emplace(path, input.stamp).first->second;
   const bool limited = read_limit_open_ == 0 || read_limit_open_ == input.opens;
-  return std::make_unique<Source>(input, first, read_sizes_,
-                                  limited ? read_limit_ : static_cast<size_t>(-1));
+  return std::make_unique<Source>(
+      input, first, read_sizes_,
+      limited ? read_limit_ : static_cast<size_t>(-1));
 }
 
 FileProblem MemoryFileSystem::Lookup(const std::string& path) {

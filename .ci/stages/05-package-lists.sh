@@ -17,6 +17,7 @@ declare -A uses=(
   [windows]="cmake make x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-gcc-posix wine wineserver wineboot /usr/lib/wine/wine64 /usr/src/googletest/CMakeLists.txt mandoc"
   [packaging]="g++ cmake make strip lintian"
   [manual-pages]="mandoc groff"
+  [format]="clang-format git"
 )
 
 failed=0

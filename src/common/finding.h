@@ -9,26 +9,26 @@ namespace brixnel {
 // The likely mistakes a check names besides the errors: constructs that a
 // run accepts in silence but that the author most probably did not mean.
 enum class WarningId {
-  kLongLine,        // a line read as several pieces of 255 bytes
-  kLongName,        // a name of more than 9 bytes, cut to 9
-  kNumberSuffix,    // bytes after the leading digits of a number token
-  kSwitchNumber,    // a [SWITCHES] number above 65535
-  kOutsideSection,  // a data line before the first header
-  kRemarkAsName,    // a name token that begins with ';' or '#'
-  kExtraTokens,     // text after the second name that is no remark
-  kLoneCr,          // a CR not followed by LF
-  kNulByte,         // a NUL byte, which ends the text of its line
-  kAfterEndMark,    // text after a 0x1A byte, which ends the file
-  kControlByte,     // a name holding a control byte
-  kHeaderText,      // text after a header's ']' that is no remark
-  kNoTables,        // a file without any section header
-  kRemarkInName,    // a name holding ';' or '#' after its first byte
+  kLongLine,          // a line read as several pieces of 255 bytes
+  kLongName,          // a name of more than 9 bytes, cut to 9
+  kNumberSuffix,      // bytes after the leading digits of a number token
+  kSwitchNumber,      // a [SWITCHES] number above 65535
+  kOutsideSection,    // a data line before the first header
+  kRemarkAsName,      // a name token that begins with ';' or '#'
+  kExtraTokens,       // text after the second name that is no remark
+  kLoneCr,            // a CR not followed by LF
+  kNulByte,           // a NUL byte, which ends the text of its line
+  kAfterEndMark,      // text after a 0x1A byte, which ends the file
+  kControlByte,       // a name holding a control byte
+  kHeaderText,        // text after a header's ']' that is no remark
+  kNoTables,          // a file without any section header
+  kRemarkInName,      // a name holding ';' or '#' after its first byte
   kSwitchNumberZero,  // a [SWITCHES] number stored as 0
-  kSameNames,       // the first and the second name are the same
-  kFullName,        // a name of exactly 9 bytes, with no zero byte after it
-  kNonAscii,        // a name holding a byte above 0x7F
-  kCrLineEnds,      // a file whose lines end with CR alone
-  kUnknownAllow,    // an unknown identifier in an allow remark
+  kSameNames,         // the first and the second name are the same
+  kFullName,          // a name of exactly 9 bytes, with no zero byte after it
+  kNonAscii,          // a name holding a byte above 0x7F
+  kCrLineEnds,        // a file whose lines end with CR alone
+  kUnknownAllow,      // an unknown identifier in an allow remark
 };
 constexpr int kWarningCount = static_cast<int>(WarningId::kUnknownAllow) + 1;
 

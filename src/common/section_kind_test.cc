@@ -30,16 +30,16 @@ TEST(NearestSectionTest, NamesTheSectionOfCloseMisspellings) {
     const char* name;
     SectionKind kind;
   } cases[] = {
-      {"SWICHES", SectionKind::Switches},   // a letter missing
-      {"SWITCH", SectionKind::Switches},    // singular: two letters
-      {"switchess", SectionKind::Switches}, // a letter too many, any case
+      {"SWICHES", SectionKind::Switches},    // a letter missing
+      {"SWITCH", SectionKind::Switches},     // singular: two letters
+      {"switchess", SectionKind::Switches},  // a letter too many, any case
       {"FLAT", SectionKind::Flats},
-      {"FL ATS", SectionKind::Flats},       // blanks do not count
-      {"FLAST", SectionKind::Flats},        // two letters swapped: 2 edits
+      {"FL ATS", SectionKind::Flats},  // blanks do not count
+      {"FLAST", SectionKind::Flats},   // two letters swapped: 2 edits
       {"TEXTURE", SectionKind::Textures},
       {"TEXTRES", SectionKind::Textures},
       {"FLA", SectionKind::Flats},
-      {"FL", SectionKind::None},            // three edits away
+      {"FL", SectionKind::None},  // three edits away
       {"LEVELS", SectionKind::None},
       {"BAD", SectionKind::None},
       {"", SectionKind::None},

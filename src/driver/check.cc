@@ -50,7 +50,8 @@ void CheckDefinitionFile(const std::string& path, FileSystem* fs,
   if (input == nullptr) {
     ReportFileError(Error::About(MessageId::kCannotRead, path), sink);
     const std::string supplied = path + kDefaultExtension;
-    if (DotOnlyInDirectory(path) && fs->Lookup(supplied) == FileProblem::kNone) {
+    if (DotOnlyInDirectory(path) &&
+        fs->Lookup(supplied) == FileProblem::kNone) {
       ReportAboutFile(Finding::Severity::kNote,
                       supplied +
                           " exists; a dot in a directory name keeps .DAT "

@@ -26,9 +26,10 @@ void CheckDefinitionFile(const std::string& path, FileSystem* fs,
 //   NAME:LINE:COL: error: TEXT
 //   NAME:LINE:COL: warning: TEXT [ID]
 //   NAME:LINE:COL: note: TEXT
-// and "NAME: error: TEXT" (or note) for a finding about the whole file. Warnings in
-// `allowed` are dropped, and so are the notes that follow them. Each line is
-// formatted in one buffer and written at once; nothing is collected.
+// and "NAME: error: TEXT" (or note) for a finding about the whole file.
+// Warnings in `allowed` are dropped, and so are the notes that follow them.
+// Each line is formatted in one buffer and written at once; nothing is
+// collected.
 class FindingPrinter : public FindingSink {
  public:
   FindingPrinter(ByteSink* out, WarningSet allowed);

@@ -228,8 +228,7 @@ TEST(CheckTest, LeavesAloneWhatIsMeant) {
       {"blanks and end marks after the end mark",
        "[FLATS]\n1 A B\n\x1A\r\n \t\x1A\x1A\n", ""},
       {"eight-byte names and the largest numbers",
-       "[SWITCHES]\n65535 ABCDEFGH ABCDEFGX\n[TEXTURES]\n2147483647 A B\n",
-       ""},
+       "[SWITCHES]\n65535 ABCDEFGH ABCDEFGX\n[TEXTURES]\n2147483647 A B\n", ""},
       {"';' and '#' starting a name's second byte on is no remark-in-name in "
        "a remark",
        "[FLATS]\n8 A B ;x;y#z\n8 A B #;\n", ""},
@@ -295,8 +294,12 @@ TEST(CheckTest, NamesEveryErrorAsTheRunWordsIt) {
        "1:1: note: the file is UTF-16 (it starts with FE FF); save it as "
        "UTF-8 or ANSI\n"},
       {"UTF-8 spaces are no separators",
-       "[FLATS]\n8\xC2\xA0" "A B\n8 A\xE2\x80\x8A" "B\n"
-       "8 A\xE3\x80\x80" "B\n8 A\xE2\x80\x8B" "B\n",
+       "[FLATS]\n8\xC2\xA0"
+       "A B\n8 A\xE2\x80\x8A"
+       "B\n"
+       "8 A\xE3\x80\x80"
+       "B\n8 A\xE2\x80\x8B"
+       "B\n",
        "2:1: error: Bad syntax on line 2, missing third token\n"
        "2:2: note: the line holds the UTF-8 no-break space C2 A0, which "
        "separates no tokens: only blanks, tabs and commas do\n"

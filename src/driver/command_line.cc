@@ -107,7 +107,8 @@ Outcome RunCheck(int argc, const char* const* argv, FileSystem* fs,
 std::string HelpText() {
   std::string text = std::string(kUsageText) + kHelpOptionsText;
   text +=
-      "\nWarnings, for --allow=ID and for \"; brixnel: allow=ID\" remarks, which\n"
+      "\nWarnings, for --allow=ID and for \"; brixnel: allow=ID\" remarks, "
+      "which\n"
       "allow them on their line or, on a line of their own, on the next one:\n";
   for (int i = 0; i < kWarningCount; ++i) {
     const auto id = static_cast<WarningId>(i);

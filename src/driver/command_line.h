@@ -28,7 +28,8 @@ constexpr char kHelpOptionsText[] =
     "--check ends with status 0 when no file has a finding, 1 when any file\n"
     "has an error (a run would fail), 2 when there are warnings but no "
     "error.\n"
-    "After the first argument --check is a file name: \"brixnel f.DAT --check\"\n"
+    "After the first argument --check is a file name: \"brixnel f.DAT "
+    "--check\"\n"
     "converts f.DAT.\n";
 
 // Returns what --help prints: kUsageText, kHelpOptionsText and each

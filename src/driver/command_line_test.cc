@@ -23,7 +23,8 @@ TEST(RunProgramTest, AnswersUsageHelpAndVersionAndNothingLikeThem) {
   const std::string help =
       usage + kHelpOptionsText +
       "\n"
-      "Warnings, for --allow=ID and for \"; brixnel: allow=ID\" remarks, which\n"
+      "Warnings, for --allow=ID and for \"; brixnel: allow=ID\" remarks, "
+      "which\n"
       "allow them on their line or, on a line of their own, on the next one:\n"
       "  long-line           a line of more than 254 bytes, read as several "
       "lines\n"

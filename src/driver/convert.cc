@@ -13,7 +13,7 @@ namespace {
 // What one reading of the input left.
 struct Reading {
   std::unique_ptr<TableWriter> table;  // the writer of the pass's table
-  Status status;  // the first failure of the pass, if any
+  Status status;                       // the first failure of the pass, if any
   // The reading consumed the whole input (also after a failure in its
   // lines, read on for this), so `checksum` covers every byte of it.
   bool whole = false;

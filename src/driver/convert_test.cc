@@ -375,10 +375,14 @@ TEST(ConvertTest, SwitchesTableIsCompleteOnlyOnceBothReadingsAgree) {
     std::string switches;
   } cases[] = {
       {"unchanged", input, nullptr, missing, kSwitchAbcDef + kSwitchTerminator},
-      {"bytes after a 0x1A mark differ", input + "\x1A" "after",
+      {"bytes after a 0x1A mark differ",
+       input + "\x1A"
+               "after",
        [&](MemoryFileSystem* fs) {
          fs->RewriteInputDuringRead(kPath, 2, input.size() + 2,
-                                    input + "\x1A" "other");
+                                    input +
+                                        "\x1A"
+                                        "other");
        },
        missing, kSwitchAbcDef + kSwitchTerminator},
       {"rewritten after the failing line in the second reading", input,
@@ -392,14 +396,12 @@ TEST(ConvertTest, SwitchesTableIsCompleteOnlyOnceBothReadingsAgree) {
        },
        changed, kSwitchAbcDef},
       {"reading on fails", input,
-       [&](MemoryFileSystem* fs) {
-         fs->FailReadAfter(input.size() - 3, 2);
-       },
+       [&](MemoryFileSystem* fs) { fs->FailReadAfter(input.size() - 3, 2); },
        changed, kSwitchAbcDef},
       // A failure to complete the table comes after the pass's error.
       {"the terminator cannot be written", input,
-       [](MemoryFileSystem* fs) { fs->FailWriteAfter(kSwitches, 20); },
-       missing, kSwitchAbcDef},
+       [](MemoryFileSystem* fs) { fs->FailWriteAfter(kSwitches, 20); }, missing,
+       kSwitchAbcDef},
       {"the table cannot be closed", input,
        [](MemoryFileSystem* fs) { fs->FailClose(kSwitches); }, missing,
        kSwitchAbcDef + kSwitchTerminator},

@@ -131,11 +131,12 @@ TEST(DumpCommandLineTest, ParsesItsArguments) {
   const struct {
     std::vector<const char*> args;
     uint64_t max;
-  } limits[] = {{{}, 100},
-                {{"--max-warnings=0"}, 0},
-                {{"--max-warnings", "7"}, 7},
-                {{"--max-warnings=7", "--max-warnings", "007"}, 7},
-                {{"--max-warnings", "999999999999999999"}, 999999999999999999u}};
+  } limits[] = {
+      {{}, 100},
+      {{"--max-warnings=0"}, 0},
+      {{"--max-warnings", "7"}, 7},
+      {{"--max-warnings=7", "--max-warnings", "007"}, 7},
+      {{"--max-warnings", "999999999999999999"}, 999999999999999999u}};
   for (const auto& c : limits) {
     std::vector<const char*> argv = {"brixdump", "--lenient"};
     argv.insert(argv.end(), c.args.begin(), c.args.end());

@@ -60,8 +60,7 @@ TEST_F(DumpProgramTest, DumpsTablesThatConvertBackExactly) {
 }
 
 TEST_F(DumpProgramTest, LenientStatusesAndWarnings) {
-  const std::string good =
-      "A\0\0\0\0\0\0\0\0B\0\0\0\0\0\0\0\0\x01\0"s;
+  const std::string good = "A\0\0\0\0\0\0\0\0B\0\0\0\0\0\0\0\0\x01\0"s;
   const std::string zero(20, '\0');
   WriteFile(dir() / "good.lmp", good + zero);
   WriteFile(dir() / "padded.lmp", good + zero + zero);
@@ -87,8 +86,7 @@ TEST_F(DumpProgramTest, LenientStatusesAndWarnings) {
             ReadFile(dir() / "out.DAT").find("does not give the same bytes"));
   // Past --max-warnings, one line counts the rest of the table's; the
   // status is the same.
-  const std::string spaced =
-      "A        B\0\0\0\0\0\0\0\0\x01\0"s;
+  const std::string spaced = "A        B\0\0\0\0\0\0\0\0\x01\0"s;
   WriteFile(dir() / "spaced.lmp", spaced + spaced + spaced + zero);
   RunResult capped = Run(BRIXDUMP_EXE,
                          "--lenient --max-warnings 1 --switches spaced.lmp "
@@ -174,9 +172,8 @@ TEST_F(DumpProgramTest, KeepsEachMessageOneLineWhateverTheFileName) {
   // A table name holding a line end: its refusal, its lenient warning and a
   // name that cannot be opened each stay one line, the byte as \x0A.
   const std::string zero(20, '\0');
-  WriteFile(
-      dir() / "a\nb.lmp",
-      "A\0\0\0\0\0\0\0\0B\0\0\0\0\0\0\0\0\x01\0"s + zero + "x");
+  WriteFile(dir() / "a\nb.lmp",
+            "A\0\0\0\0\0\0\0\0B\0\0\0\0\0\0\0\0\x01\0"s + zero + "x");
   const struct {
     const char* args;
     int status;

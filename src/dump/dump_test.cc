@@ -139,8 +139,7 @@ TEST(DumpTest, RefusesWhatADefinitionFileCannotExpress) {
        "switches.lmp: record 1 at byte 0: first name holds the byte 0x20, "
        "which a name in a definition file cannot hold" +
            kHint},
-      {Tables((SwitchRecord(Field("A"), "AB\0CD\0\0\0\0"s) +
-               kSwitchTerminator),
+      {Tables((SwitchRecord(Field("A"), "AB\0CD\0\0\0\0"s) + kSwitchTerminator),
               std::nullopt),
        "switches.lmp: record 1 at byte 0: second name holds the byte 0x43 "
        "after the zero byte that ends it" +
@@ -461,8 +460,7 @@ TEST(LenientDumpTest, SalvagesForeignTablesAndSaysWhatItChanged) {
     std::string text;  // after the opening remarks
   } cases[] = {
       {"stray bytes after a name's zero byte",
-       Tables(SwitchRecord(Field("A"), "AB\0CD\0\0\0\0"s) +
-                  kSwitchTerminator,
+       Tables(SwitchRecord(Field("A"), "AB\0CD\0\0\0\0"s) + kSwitchTerminator,
               kAnimatedTerminator),
        {s + "record 1 at byte 0: warning: second name: 2 bytes after its "
             "zero byte left out"},
@@ -661,8 +659,8 @@ TEST(LenientDumpTest, ShowsAtMostMaxWarningsOfEachTable) {
     StringSink out;
     Warnings warnings;
     uint64_t changes = 0;
-    EXPECT_EQ("", MessageOf(RunDump(request, &fs, &out, "\n", &warnings,
-                                    &changes)));
+    EXPECT_EQ(
+        "", MessageOf(RunDump(request, &fs, &out, "\n", &warnings, &changes)));
     EXPECT_EQ(c.warnings, warnings.list);
     EXPECT_EQ(5u, changes);
     // The remarks in the text are never capped: the text is the same.

@@ -176,8 +176,8 @@ TEST(LineReaderTest, SkipsOnlyWholeDigitPiecesAsNextWouldReadThem) {
 }
 
 TEST(LineReaderTest, ChecksumsTheRawBytesHoweverTheyAreRead) {
-  const std::string lines = "[SWITCHES]\r\n1 A B\r\n" + std::string(300, 'x') +
-                            "\n2\0 C D\r\r\n"s;
+  const std::string lines =
+      "[SWITCHES]\r\n1 A B\r\n" + std::string(300, 'x') + "\n2\0 C D\r\r\n"s;
   const std::string cases[] = {
       "",
       lines,

@@ -193,7 +193,8 @@ void LineScanner::Emit(Finding::Severity severity, WarningId id, int64_t line,
   } else {
     // A UTF-16 file reads as nonsense: only its line-1 error, which says
     // so in its note, is worth reading.
-    c.dropping = c.quiet || (c.utf16 && severity == Finding::Severity::kWarning);
+    c.dropping =
+        c.quiet || (c.utf16 && severity == Finding::Severity::kWarning);
     // A warning about the current line may be silenced by the line's remark
     // or by a remark line just before it.
     if (!c.dropping && severity == Finding::Severity::kWarning &&
@@ -593,8 +594,7 @@ void LineScanner::ReportError(const Error& error) {
         c.text += ' ';
         AppendHexByte(&c.text, static_cast<unsigned char>(line[at + i]));
       }
-      c.text +=
-          ", which separates no tokens: only blanks, tabs and commas do";
+      c.text += ", which separates no tokens: only blanks, tabs and commas do";
       Report(Finding::Severity::kNote, WarningId::kLongLine, c.line,
              Column(line.data() + at));
       break;

@@ -106,8 +106,7 @@ TEST(LineScannerTest, ClassifiesLines) {
       // A NUL byte ends the text of its line.
       {"1 A\0 B\n"s, "1 None: 1 A\nend"},
       {"\0abc\n"s, "end"},
-      {"[FLATS\0]\n"s,
-       "Unclosed section delimiter in line 1, missing ]\n"},
+      {"[FLATS\0]\n"s, "Unclosed section delimiter in line 1, missing ]\n"},
       // Pieces of over-long lines count as lines of their own.
       {c254 + "#\n[FLATS]\n", "3 header Flats\nend"},
       {c254 + "5 A B\n", "2 None: 5 A B\nend"},
