@@ -68,7 +68,7 @@ std::string DefinitionGenerator::Line() {
 
 std::string DefinitionGenerator::Next(int max_lines) {
   std::string file;
-  int lines = static_cast<int>(rng_() % (max_lines + 1));
+  int lines = static_cast<int>(rng_() % static_cast<unsigned>(max_lines + 1));
   for (int i = 0; i < lines; ++i) {
     file += Line();
     if (i + 1 < lines || !OneIn(4)) {

@@ -19,7 +19,7 @@ class DefinitionGenerator {
   std::string Next(int max_lines = 40);
 
  private:
-  bool OneIn(int n) { return rng_() % n == 0; }
+  bool OneIn(int n) { return rng_() % static_cast<unsigned>(n) == 0; }
   std::string Pick(std::initializer_list<const char*> choices);
   std::string Name();
   std::string Number();

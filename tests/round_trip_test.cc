@@ -91,8 +91,9 @@ class TableMaker {
 
   uint32_t Number(uint32_t limit) {
     const uint32_t edges[] = {0, 1, 9, 10, 65535, 65536, 2147483647};
-    uint32_t n = rng_() % 3 == 0 ? edges[rng_() % 7] : rng_();
-    return n % (static_cast<uint64_t>(limit) + 1);
+    uint32_t n =
+        rng_() % 3 == 0 ? edges[rng_() % 7] : static_cast<uint32_t>(rng_());
+    return static_cast<uint32_t>(n % (static_cast<uint64_t>(limit) + 1));
   }
 
   ReferenceOutcome Tables() {

@@ -29,7 +29,8 @@ inline std::string Hex(const std::string& text) {
 inline std::string ToHex(const std::string& bytes) {
   static const char kDigits[] = "0123456789ABCDEF";
   std::string text;
-  for (unsigned char c : bytes) {
+  for (char byte : bytes) {
+    const auto c = static_cast<unsigned char>(byte);
     if (!text.empty()) text += ' ';
     text += kDigits[c >> 4];
     text += kDigits[c & 15];

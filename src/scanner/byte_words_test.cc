@@ -43,7 +43,7 @@ std::vector<std::string> TestWords() {
     for (int at = 0; at < 8; ++at) {
       std::string word(8, '\0');
       for (char& c : word) c = static_cast<char>(rng());
-      word[at] = static_cast<char>(value);
+      word[static_cast<size_t>(at)] = static_cast<char>(value);
       words.push_back(word);
     }
   }

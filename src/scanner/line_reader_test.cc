@@ -144,7 +144,8 @@ TEST(LineReaderTest, SkipsOnlyWholeDigitPiecesAsNextWouldReadThem) {
     MemoryFileSystem fs;
     fs.SetInput("in", input);
     std::vector<size_t> sizes;
-    for (int i = rng() % 3; i > 0; --i) sizes.push_back(1 + rng() % 3000);
+    for (int i = static_cast<int>(rng() % 3); i > 0; --i)
+      sizes.push_back(1 + rng() % 3000);
     fs.SetReadSizes(std::move(sizes));
     auto source = fs.OpenInput("in");
     LineReader reader(source.get(), 300 + rng() % 3000);
@@ -290,7 +291,8 @@ TEST(LineReaderTest, ReadsTheWholeSourceWhateverSizeItClaims) {
   // than it holds, in one read fitted to it, so that a file source sees
   // that one short read took it all; a larger one is read in whole blocks.
   const size_t block = 65536;
-  for (uint64_t claimed : {0, 1, 4000, 65534, 65535, 65536, 1 << 20}) {
+  for (uint64_t claimed : std::initializer_list<uint64_t>{
+           0, 1, 4000, 65534, 65535, 65536, 1 << 20}) {
     ClaimingSource source(std::string(claimed, 'x'), claimed);
     LineReader reader(&source, block);
     std::string_view text;

@@ -358,7 +358,8 @@ void LineScanner::InspectPiece(std::string_view piece) {
   // Those of line 1 wait for its end: a file without LF has them all.
   const char* end = piece.data() + piece.size();
   for (const char* p = piece.data();
-       (p = static_cast<const char*>(std::memchr(p, '\r', end - p))) != nullptr;
+       (p = static_cast<const char*>(
+            std::memchr(p, '\r', static_cast<size_t>(end - p)))) != nullptr;
        ++p) {
     if (c.line == 1) {
       if (c.held_crs < static_cast<int64_t>(CheckState::kHeldCrs)) {
