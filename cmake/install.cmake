@@ -25,6 +25,22 @@ set(brixnel_docs_outputs)
 
 install(TARGETS brixnel brixdump RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         COMPONENT programs)
+# A stripped installation (the packages, `cmake --install --strip`) drops the
+# ELF programs' .comment section too: the compilers' version strings that
+# every linked object, the C library's included, adds to it.
+if(NOT WIN32 AND CMAKE_OBJCOPY)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      foreach(program brixnel brixdump)
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+          RESULT_VARIABLE failed)
+        if(failed)
+          message(FATAL_ERROR \"objcopy could not drop the .comment of \${program}\")
+        endif()
+      endforeach()
+    endif()" COMPONENT programs)
+endif()
 
 if(WIN32)
   # A folder to unpack anywhere: README.txt, LICENSE.txt and CHANGELOG.txt at
