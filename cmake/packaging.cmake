@@ -54,7 +54,7 @@ endif()
 
 # Which components each package holds (see cmake/install.cmake), and the
 # time stamps: cmake/cpack_project_config.cmake applies both per generator.
-set(CPACK_BRIXNEL_COMPONENTS_DEB programs documents debian)
+set(CPACK_BRIXNEL_COMPONENTS_DEB programs debian-documents debian)
 set(CPACK_BRIXNEL_COMPONENTS_TGZ programs documents upstream archive-top)
 set(CPACK_BRIXNEL_COMPONENTS_ZIP programs documents)
 set(CPACK_BRIXNEL_SOURCE_DATE_EPOCH ${BRIXNEL_RELEASE_EPOCH})
