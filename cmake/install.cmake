@@ -150,17 +150,19 @@ else()
             RENAME ${program} COMPONENT programs)
   endforeach()
 
-  # The copyright file: the project's licence, and for static programs the
-  # libraries they bundle.
-  file(READ packaging/copyright brixnel_copyright)
-  if(BRIXNEL_STATIC AND NOT brixnel_instrumented)
-    file(READ packaging/copyright-static brixnel_copyright_static)
-    string(APPEND brixnel_copyright "\n${brixnel_copyright_static}")
-  endif()
-  file(WRITE ${brixnel_docs_dir}/copyright "${brixnel_copyright}")
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-               ${CMAKE_CURRENT_SOURCE_DIR}/packaging/copyright
-               ${CMAKE_CURRENT_SOURCE_DIR}/packaging/copyright-static)
+  # The copyright file and the lintian override: the project's own, and for
+  # static programs what they bundle and the tags that earns.
+  foreach(file copyright lintian-overrides)
+    file(READ packaging/${file} text)
+    if(BRIXNEL_STATIC AND NOT brixnel_instrumented)
+      file(READ packaging/${file}-static static_text)
+      string(APPEND text "\n${static_text}")
+    endif()
+    file(WRITE ${brixnel_docs_dir}/${file} "${text}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${CMAKE_CURRENT_SOURCE_DIR}/packaging/${file}
+                 ${CMAKE_CURRENT_SOURCE_DIR}/packaging/${file}-static)
+  endforeach()
 
   # An installation and the tarball keep the source tree's layout in the
   # doc directory; the tarball's top README links into it.
@@ -225,10 +227,8 @@ else()
   install(FILES ${brixnel_docs_dir}/copyright ${brixnel_docs_dir}/changelog.gz
                 ${brixnel_docs_dir}/changelog.Debian.gz
           DESTINATION ${docdir} COMPONENT debian EXCLUDE_FROM_ALL)
-  if(BRIXNEL_STATIC AND NOT brixnel_instrumented)
-    install(FILES packaging/lintian-overrides
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME brixnel
-            COMPONENT debian EXCLUDE_FROM_ALL)
-  endif()
+  install(FILES ${brixnel_docs_dir}/lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME brixnel
+          COMPONENT debian EXCLUDE_FROM_ALL)
 endif()
 add_custom_target(brixnel_docs ALL DEPENDS ${brixnel_docs_outputs})
