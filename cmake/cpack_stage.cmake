@@ -63,6 +63,7 @@ if(failed)
 endif()
 string(REPLACE "\n" ";" programs "${programs}")
 file(GLOB_RECURSE entries LIST_DIRECTORIES true "${stage}/*")
+list(APPEND entries "${stage}")  # the archives' top folder
 foreach(entry IN LISTS entries)
   if(IS_SYMLINK "${entry}")
     continue()

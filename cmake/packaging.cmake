@@ -61,6 +61,7 @@ set(CPACK_BRIXNEL_SOURCE_DATE_EPOCH ${BRIXNEL_RELEASE_EPOCH})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_project_config.cmake)
 # What the source tarball keeps, and modes that do not depend on the umask.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_stage.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_deb_modes.cmake)
 set(CPACK_BRIXNEL_SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
 
 # The source tarball: the tree as committed, without build directories,
