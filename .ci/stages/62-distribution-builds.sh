@@ -2,7 +2,8 @@
 # dpkg-buildflags' CPPFLAGS and CXXFLAGS as the compile flags, its LDFLAGS),
 # static and dynamic: each must be as hardened as the Release build of the
 # same variant, with as many fortified functions. The dynamic variant, the
-# one a distribution may prefer, runs the whole suite too.
+# one a distribution may prefer, runs the whole suite too, and its .deb
+# passes lintian.
 source "$(dirname "$0")/../lib.sh"
 
 debian_cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
@@ -32,5 +33,15 @@ for variant in static dynamic; do
     readelf -dW build-debian-dynamic/brixnel | grep -q '(NEEDED)' ||
       { echo "the dynamic build needs no shared library"; exit 1; }
     ctest --test-dir build-debian-dynamic --output-on-failure --no-tests=error
+    # Its .deb depends on the shared libraries (dpkg-shlibdeps) and bundles
+    # nothing.
+    rm -f build-debian-dynamic/brixnel_*.deb
+    (cd build-debian-dynamic && cpack -G DEB > /dev/null)
+    deb=$(ls build-debian-dynamic/brixnel_*.deb)
+    depends=$(dpkg-deb -f "$deb" Depends)
+    grep -q 'libstdc++6' <<< "$depends" || { echo "$deb depends on '$depends'"; exit 1; }
+    [ -z "$(dpkg-deb -f "$deb" Built-Using)" ] || { echo "$deb declares Built-Using"; exit 1; }
+    echo "$deb: Depends: $depends"
+    lintian --pedantic --fail-on error,warning,info,pedantic --info "$deb"
   fi
 done
