@@ -3,7 +3,9 @@
 #              -DREVISION=1 -DMAINTAINER="Name <address>" -P debian_changelog.cmake
 # Every release becomes the package version VERSION-REVISION.
 # CHANGELOG.md holds releases, newest first, as "## VERSION (YYYY-MM-DD)"
-# headings followed by "- " items whose continuation lines are indented.
+# headings followed by "- " items whose continuation lines are indented;
+# the items above the newest release (an "## Unreleased" section) belong to
+# no release yet and are left out.
 
 # Returns the three-letter day of the week of a date (Sakamoto's method).
 function(day_of_week year month day out)
@@ -53,7 +55,7 @@ foreach(line IN LISTS lines)
     endforeach()
     string(APPEND text "${trailer}${PACKAGE} (${version}-${REVISION}) unstable; urgency=medium\n\n")
     set(trailer "\n -- ${MAINTAINER}  ${dow}, ${day} ${month_name} ${year} ${time_h}:${time_m}:00 +0000\n\n")
-  elseif(line MATCHES "^- (.*)$")
+  elseif(line MATCHES "^- (.*)$" AND NOT trailer STREQUAL "")
     string(APPEND text "  * ${CMAKE_MATCH_1}\n")
   elseif(line MATCHES "^  +(.*)$" AND NOT trailer STREQUAL "")
     string(APPEND text "    ${CMAKE_MATCH_1}\n")
