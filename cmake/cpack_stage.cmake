@@ -18,7 +18,8 @@ if(CPACK_INSTALLED_DIRECTORIES)
   set(tracked)
   find_program(brixnel_git git)
   if(brixnel_git AND EXISTS "${CPACK_BRIXNEL_SOURCE_DIR}/.git")
-    execute_process(COMMAND "${brixnel_git}" -C "${CPACK_BRIXNEL_SOURCE_DIR}" ls-files
+    execute_process(COMMAND "${brixnel_git}" -C "${CPACK_BRIXNEL_SOURCE_DIR}"
+                            -c core.quotePath=false ls-files
                     OUTPUT_VARIABLE tracked RESULT_VARIABLE failed)
     if(failed)
       message(FATAL_ERROR "git ls-files failed in ${CPACK_BRIXNEL_SOURCE_DIR}")
@@ -47,7 +48,7 @@ if(CPACK_INSTALLED_DIRECTORIES)
     if(IS_DIRECTORY "${directory}")
       file(GLOB entries "${directory}/*" "${directory}/.*")
       if(NOT entries)
-        file(REMOVE "${directory}")
+        file(REMOVE_RECURSE "${directory}")
       endif()
     endif()
   endforeach()

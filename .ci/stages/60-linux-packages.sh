@@ -94,11 +94,12 @@ mkdir -p out-ci && cp "$deb" out-ci/ && touch out-ci/CMakeCache.txt
 rm -f "build/brixnel-$version.tar.gz"
 (cd build && cpack --config CPackSourceConfig.cmake > /dev/null)
 source_tarball=build/brixnel-$version.tar.gz
-tar tzf "$source_tarball" | grep -v '/$' | sed "s,^brixnel-$version/,," | sort > "$unpacked/source.list"
-git ls-files | sort > "$unpacked/tracked.list"
+tar tzf "$source_tarball" | sed "s,^brixnel-$version/,," | grep -v '^$' | sort > "$unpacked/source.list"
+# The tracked files and the folders that hold them.
+git ls-files | awk '{ print; while (sub(/\/[^\/]*$/, "")) print $0 "/" }' | sort -u > "$unpacked/tracked.list"
 diff "$unpacked/tracked.list" "$unpacked/source.list" ||
-  { echo "the source tarball's files are not those of git ls-files"; exit 1; }
-echo "$source_tarball: the $(wc -l < "$unpacked/source.list") files of git ls-files"
+  { echo "the source tarball's entries are not the files of git ls-files and their folders"; exit 1; }
+echo "$source_tarball: the $(git ls-files | wc -l) files of git ls-files and their folders, nothing else"
 
 echo "-- the packages built again from the source tarball, elsewhere, later and under other umasks"
 # One copy under umask 022 in a directory of its own; one under 077, two
