@@ -3,7 +3,8 @@
 # each one is.
 #   check-programs.sh elf FILE...   a static PIE: ELF type DYN with no program
 #                                   interpreter and no shared library needed,
-#                                   GNU_RELRO and BIND_NOW, no symbol table
+#                                   GNU_RELRO and BIND_NOW, no symbol table and
+#                                   no .comment section
 #   check-programs.sh pe FILE...    DYNAMIC_BASE, NX_COMPAT and HIGH_ENTROPY_VA
 #                                   set, no symbols, no debug sections
 set -euo pipefail
@@ -24,6 +25,7 @@ for file in "$@"; do
       grep -q 'GNU_RELRO' <<< "$segments" || fail "$file" "no GNU_RELRO segment"
       grep -Eq '\(FLAGS\) +.*BIND_NOW' <<< "$dynamic" || fail "$file" "no BIND_NOW"
       grep -q '\.symtab' <<< "$sections" && fail "$file" "not stripped (has .symtab)"
+      grep -q '\.comment' <<< "$sections" && fail "$file" "has a .comment section"
       ;;
     pe)
       headers=$(x86_64-w64-mingw32-objdump -p "$file")

@@ -3,8 +3,9 @@
 #              -DREVISION=1 -DMAINTAINER="Name <address>" -P debian_changelog.cmake
 # Every release becomes the package version VERSION-REVISION.
 # CHANGELOG.md holds releases, newest first, as "## VERSION (YYYY-MM-DD)"
-# headings followed by "- " items whose continuation lines are indented; the
-# items of an "## Unreleased" heading above the newest release are left out.
+# headings followed by "- " items whose continuation lines are indented;
+# the items above the newest release (an "## Unreleased" section) belong to
+# no release yet and are left out.
 
 # Returns the three-letter day of the week of a date (Sakamoto's method).
 function(day_of_week year month day out)

@@ -53,9 +53,10 @@ if(brixnel_harden AND NOT WIN32)
   brixnel_add_compile_flag_if_supported(-fstack-protector-strong)
   brixnel_add_compile_flag_if_supported(-fstack-clash-protection)
   brixnel_add_compile_flag_if_supported(-fcf-protection)
-  # _FORTIFY_SOURCE works only in optimised builds (and warns otherwise).
-  add_compile_options(-U_FORTIFY_SOURCE
-    $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=2>)
+  # _FORTIFY_SOURCE where the flags optimise and do not set it themselves,
+  # decided as each file is compiled (cmake/fortify_source.h), so that it
+  # composes with whatever build type and flags a packager uses.
+  add_compile_options("SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/fortify_source.h")
   if(BRIXNEL_STATIC)
     set(CMAKE_REQUIRED_FLAGS -fPIE)
     set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)

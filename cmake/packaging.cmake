@@ -41,14 +41,28 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The static programs declare the sources they bundle (cmake/built_using.cmake).
+# CPack has no variable for the Built-Using field; it writes the Source
+# field's value as given, so the field follows it on a line of its own.
+include(${CMAKE_CURRENT_LIST_DIR}/built_using.cmake)
+if(BRIXNEL_BUILT_USING)
+  set(CPACK_DEBIAN_PACKAGE_SOURCE "brixnel\nBuilt-Using: ${BRIXNEL_BUILT_USING}")
+else()
+  # Dynamic programs depend on the shared libraries they load instead.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
 
 # Which components each package holds (see cmake/install.cmake), and the
 # time stamps: cmake/cpack_project_config.cmake applies both per generator.
-set(CPACK_BRIXNEL_COMPONENTS_DEB programs documents debian)
+set(CPACK_BRIXNEL_COMPONENTS_DEB programs debian-documents debian)
 set(CPACK_BRIXNEL_COMPONENTS_TGZ programs documents upstream archive-top)
 set(CPACK_BRIXNEL_COMPONENTS_ZIP programs documents)
 set(CPACK_BRIXNEL_SOURCE_DATE_EPOCH ${BRIXNEL_RELEASE_EPOCH})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_project_config.cmake)
+# What the source tarball keeps, and modes that do not depend on the umask.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_stage.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_deb_modes.cmake)
+set(CPACK_BRIXNEL_SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
 
 # The source tarball: the tree as committed, without build directories,
 # tables or version-control files.
@@ -56,5 +70,5 @@ set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME brixnel-${PROJECT_VERSION})
 set(CPACK_SOURCE_IGNORE_FILES
     "/\\\\.git$" "/\\\\.git/" "/build[^/]*/" "/switches\\\\.lmp$" "/animated\\\\.lmp$"
-    "/__pycache__/" "~$")
+    "/__pycache__/" "/_CPack_Packages/" "~$")
 include(CPack)

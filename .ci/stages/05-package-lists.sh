@@ -15,7 +15,7 @@ declare -A uses=(
   [fuzzing]="cmake make clang++ runtime:libclang_rt.fuzzer-x86_64.a"
   [benchmarks]="g++ cmake make cc /usr/include/benchmark/benchmark.h /usr/bin/time python3"
   [windows]="cmake make x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-gcc-posix wine wineserver wineboot /usr/lib/wine/wine64 /usr/src/googletest/CMakeLists.txt mandoc"
-  [packaging]="g++ cmake make strip lintian"
+  [packaging]="g++ cmake make strip objcopy lintian dpkg-buildflags dpkg-shlibdeps file git python3 /usr/share/bash-completion/bash_completion"
   [manual-pages]="mandoc groff"
   [format]="clang-format git"
 )
