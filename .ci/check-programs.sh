@@ -3,8 +3,10 @@
 # each one is.
 #   check-programs.sh elf FILE...   a static PIE: ELF type DYN with no program
 #                                   interpreter and no shared library needed,
-#                                   GNU_RELRO and BIND_NOW, no symbol table and
-#                                   no .comment section
+#                                   GNU_RELRO and BIND_NOW, no symbol table, no
+#                                   .comment section, and not the C++ runtime's
+#                                   demangler (src/platform/terse_terminate.cc
+#                                   keeps it out; its texts show it)
 #   check-programs.sh pe FILE...    DYNAMIC_BASE, NX_COMPAT and HIGH_ENTROPY_VA
 #                                   set, no symbols, no debug sections
 set -euo pipefail
@@ -26,6 +28,10 @@ for file in "$@"; do
       grep -Eq '\(FLAGS\) +.*BIND_NOW' <<< "$dynamic" || fail "$file" "no BIND_NOW"
       grep -q '\.symtab' <<< "$sections" && fail "$file" "not stripped (has .symtab)"
       grep -q '\.comment' <<< "$sections" && fail "$file" "has a .comment section"
+      # The demangler's own words, which no text of the programs holds.
+      if [ "$(strings "$file" | grep -c 'anonymous namespace')" != 0 ]; then
+        fail "$file" "holds the C++ runtime's demangler (see terse_terminate.cc)"
+      fi
       ;;
     pe)
       headers=$(x86_64-w64-mingw32-objdump -p "$file")
