@@ -34,7 +34,9 @@ rounds find the files in the page cache.
 Builds: the brixnel given (--brixnel, --brixdump; named --name) and every
 --baseline NAME=PATH, where PATH is a brixnel with its brixdump beside it
 (without one, that build's dump is not timed). The floor programs are built
-here with `cc -O2 -static`.
+here with `cc -O2 -static`. Every program timed is copied first into the
+first work directory's `programs/`, so that all of them were written to the
+same file system in the same way (which changes how fast a program starts).
 
 A work directory is removed when the script ends, unless --keep is given;
 of a --work DIR that existed only the files the script made are removed.
@@ -60,6 +62,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 PARTS = ("large", "check", "dump", "degenerate", "small", "trip", "memory")
 TABLES = ("switches.lmp", "animated.lmp")
+LARGE_PARTS = {"large", "check", "dump", "trip"}  # those that read the large file
 # Bytes per line of a file make_defs.py writes, to size the memory files.
 BYTES_PER_LINE = 21.2
 
@@ -102,11 +105,24 @@ def peak_rss_kib(command, cwd):
     return int(match.group(1))
 
 
-def build_c(source, work):
-    program = os.path.join(work, os.path.splitext(source)[0])
-    subprocess.run(["cc", "-O2", "-static", "-o", program,
+def build_c(source, programs):
+    """Builds bench/`source` into `programs` and returns its path."""
+    name = os.path.splitext(source)[0]
+    built = os.path.join(programs, name + ".built")
+    subprocess.run(["cc", "-O2", "-static", "-o", built,
                     os.path.join(HERE, source)], check=True)
-    return program
+    return copy_program(built, os.path.join(programs, name))
+
+
+def copy_program(source, target):
+    """Copies the program `source` to `target`. Every program timed is such
+    a copy in the same directory: how a file was written changes how fast it
+    starts (a copy's page-cache folios can be larger than those of the file
+    a linker wrote), by some 60 us, as much as a small run's differences."""
+    os.makedirs(os.path.dirname(target), exist_ok=True)
+    shutil.copyfile(source, target)
+    shutil.copymode(source, target)
+    return target
 
 
 def table_steps(cwd, inputs):
@@ -194,14 +210,27 @@ def filesystem_type(path):
     return lines[0] if lines else "file system unknown"
 
 
-def make_inputs(work, lines, degenerate_mb):
+def make_inputs(work, lines, parts):
+    """Writes the inputs that `parts` need into `work`, unless they are
+    there; returns the paths of the large and the small file."""
     large = os.path.join(work, "large.DAT")
     small = os.path.join(work, "small.DAT")
-    for path, count in ((large, lines), (small, 100)):
+    wanted = []
+    if set(parts) & LARGE_PARTS:
+        wanted.append((large, lines))
+    if set(parts) & {"small", "memory"}:
+        wanted.append((small, 100))
+    for path, count in wanted:
         if not os.path.exists(path) or os.path.getsize(path) == 0 or \
                 path == large and os.environ.get("REGENERATE"):
             subprocess.run([sys.executable, os.path.join(HERE, "make_defs.py"),
                             str(count), path], check=True)
+    return large, small
+
+
+def make_degenerate(work, degenerate_mb):
+    """Writes the degenerate files into `work`, unless they are there;
+    returns {what they hold: path}."""
     degenerate = {}
     for name, unit in (("remarks", b"; a remark line of the usual length\r\n"),
                        ("NUL bytes", b"\0"),
@@ -217,7 +246,7 @@ def make_inputs(work, lines, degenerate_mb):
                 out.write(unit * ((size - size // len(block) * len(block))
                                   // len(unit)))
         degenerate[name] = path
-    return large, small, degenerate
+    return degenerate
 
 
 def part_large(builds, current, floor_io, large, runs, work, where):
@@ -299,17 +328,14 @@ def part_degenerate(builds, current, floor_io, degenerate, runs, work, where):
                       f"{medians[current.name] / medians[b.name]:.3f}")
 
 
-def part_small(builds, current, small, runs, work):
-    floor_c = build_c("floor.c", work)
+def part_small(builds, current, small, runs, work, programs):
+    floor_c = build_c("floor.c", programs)
     run_once([current.brixnel, small], work)
     sizes = [str(os.path.getsize(os.path.join(work, name))) for name in TABLES]
     commands = {b.name: ([b.brixnel, small], 0) for b in builds}
     commands["floor.c"] = ([floor_c, small] + sizes, 0)
-    medians = report("small file against floor.c",
-                     alternate(commands, runs * 10, work), "floor.c")
-    for b in builds:
-        print(f"  small {b.name} / floor.c: "
-              f"{medians[b.name] / medians['floor.c']:.3f}")
+    report("small file against floor.c",
+           alternate(commands, runs * 10, work), "floor.c")
     report("small file against /bin/true",
            alternate({current.name: ([current.brixnel, small], 0),
                       "/bin/true": (["/bin/true"], 0)}, runs * 10, work),
@@ -367,25 +393,34 @@ def machine_line():
     return f"os.cpu_count() {os.cpu_count()}, nproc {nproc}, load {load}"
 
 
-def parse_builds(args):
-    current = Build(args.name, os.path.abspath(args.brixnel),
-                    os.path.abspath(args.brixdump))
-    builds = []
+def parse_builds(args, programs):
+    """The builds to time, copied into `programs`; the last is the current
+    one, which is returned as well."""
+    specs = []
     for spec in args.baseline:
         name, _, path = spec.rpartition("=")
-        path = os.path.abspath(path)
         dump = os.path.join(os.path.dirname(path), "brixdump")
-        builds.append(Build(name or "baseline", path,
-                            dump if os.path.exists(dump) else None))
-    names = [b.name for b in builds] + [current.name]
+        specs.append((name or "baseline", path,
+                      dump if os.path.exists(dump) else None))
+    specs.append((args.name, args.brixnel, args.brixdump))
+    names = [name for name, _, _ in specs]
     if len(set(names)) != len(names) or "floor" in names:
         sys.exit(f"build names must differ from each other and from "
                  f"'floor': {', '.join(names)}")
-    return builds + [current], current
+    builds = []
+    for name, brixnel, brixdump in specs:
+        place = os.path.join(programs, name)
+        builds.append(Build(
+            name, copy_program(brixnel, os.path.join(place, "brixnel")),
+            brixdump and copy_program(brixdump,
+                                      os.path.join(place, "brixdump"))))
+    return builds, builds[-1]
 
 
 def run(args, works):
-    builds, current = parse_builds(args)
+    programs = os.path.join(works[0], "programs")
+    builds, current = parse_builds(args, programs)
+    floor_io = build_c("floor_io.c", programs)
     parts = args.parts.split(",")
     unknown = set(parts) - set(PARTS)
     if unknown:
@@ -393,15 +428,14 @@ def run(args, works):
     print(f"machine: {machine_line()}")
     for index, work in enumerate(works):
         where = f"{work} ({filesystem_type(work)})"
-        large, small, degenerate = make_inputs(work, args.lines,
-                                               args.degenerate_mb)
-        floor_io = build_c("floor_io.c", work)
-        if index == 0:
+        large, small = make_inputs(work, args.lines, parts)
+        if index == 0 and set(parts) & LARGE_PARTS:
             remove_tables(work)
             run_once([current.brixnel, large], work)
+            tables = sum(os.path.getsize(os.path.join(work, name))
+                         for name in TABLES)
             print(f"large file: {os.path.getsize(large)} bytes, tables "
-                  f"{sum(os.path.getsize(os.path.join(work, name)) for name in TABLES)}"
-                  f" bytes")
+                  f"{tables} bytes")
         if "large" in parts:
             part_large(builds, current, floor_io, large, args.runs, work,
                        where)
@@ -410,11 +444,12 @@ def run(args, works):
         if "dump" in parts:
             part_dump(builds, current, floor_io, large, args.runs, work, where)
         if "degenerate" in parts:
-            part_degenerate(builds, current, floor_io, degenerate, args.runs,
-                            work, where)
+            part_degenerate(builds, current, floor_io,
+                            make_degenerate(work, args.degenerate_mb),
+                            args.runs, work, where)
         if index == 0:
             if "small" in parts:
-                part_small(builds, current, small, args.runs, work)
+                part_small(builds, current, small, args.runs, work, programs)
             if "trip" in parts:
                 part_trip(current, large, work)
             if "memory" in parts:
