@@ -62,7 +62,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 PARTS = ("large", "check", "dump", "degenerate", "small", "trip", "memory")
 TABLES = ("switches.lmp", "animated.lmp")
-LARGE_PARTS = {"large", "check", "dump", "trip"}  # those that read the large file
+# The parts that read the large file.
+LARGE_PARTS = {"large", "check", "dump", "trip"}
 # Bytes per line of a file make_defs.py writes, to size the memory files.
 BYTES_PER_LINE = 21.2
 
@@ -171,18 +172,17 @@ def quartiles(values):
     return q[0], q[2]
 
 
-def report(title, samples, floor=None, compare_to=None, runs=None):
+def report(title, samples, floor=None, compare_to=None):
     """Prints each label's median wall and CPU time and the quartiles of
     its wall time; with `floor` (a label), the ratio to the floor's median
-    and the time above it; with `compare_to` (the label of this build), the
-    time above the floor of that build as a share of each other's."""
+    and the time above it. With `compare_to` (the label of this build), its
+    time as a share of each other build's: of the medians, of the times
+    above the floor, and round by round (the median and quartiles of the
+    ratios within a round, which the machine's slower spells touch less)."""
     rounds = len(next(iter(samples.values())))
     print(f"{title} (median of {rounds} rounds):")
     medians = {label: statistics.median(s.wall for s in values)
                for label, values in samples.items()}
-    above = {}
-    if floor is not None:
-        above = {label: medians[label] - medians[floor] for label in samples}
     width = max(len(label) for label in samples)
     for label, values in samples.items():
         low, high = quartiles([s.wall for s in values])
@@ -192,14 +192,23 @@ def report(title, samples, floor=None, compare_to=None, runs=None):
                 f"CPU {cpu * 1000:.2f} ms")
         if floor is not None and label != floor:
             line += (f", {medians[label] / medians[floor]:.3f} x the floor, "
-                     f"{above[label] * 1000:.2f} ms above it")
+                     f"{(medians[label] - medians[floor]) * 1000:.2f} ms "
+                     f"above it")
         print(line)
-    if floor is not None and compare_to in above and above[compare_to] > 0:
-        for label in samples:
-            if label in (floor, compare_to) or above[label] <= 0:
-                continue
-            print(f"  above the floor, {compare_to} / {label}: "
-                  f"{above[compare_to] / above[label]:.2f}")
+    if compare_to is None:
+        return medians
+    for label, values in samples.items():
+        if label in (floor, compare_to):
+            continue
+        ratios = [a.wall / b.wall for a, b in zip(samples[compare_to], values)]
+        low, high = quartiles(ratios)
+        line = (f"  {compare_to} / {label}: "
+                f"{medians[compare_to] / medians[label]:.3f}, by round "
+                f"{statistics.median(ratios):.3f} ({low:.3f}-{high:.3f})")
+        if floor is not None and medians[label] > medians[floor]:
+            above = [medians[x] - medians[floor] for x in (compare_to, label)]
+            line += f", above the floor {above[0] / above[1]:.2f}"
+        print(line)
     return medians
 
 
@@ -297,13 +306,9 @@ def part_dump(builds, current, floor_io, large, runs, work, where):
                           text, str(os.path.getsize(text))], 0)
     for name in TABLES:
         read_through(os.path.join(work, name))
-    medians = report(f"brixdump of the large tables on {where}, "
-                     f"{os.path.getsize(text)} bytes of text",
-                     alternate(commands, runs, work), "floor", current.name)
-    lenient = f"{current.name} --lenient"
-    if lenient in medians:
-        print(f"  --lenient / strict: "
-              f"{medians[lenient] / medians[current.name]:.3f}")
+    report(f"brixdump of the large tables on {where}, "
+           f"{os.path.getsize(text)} bytes of text",
+           alternate(commands, runs, work), "floor", current.name)
 
 
 def part_degenerate(builds, current, floor_io, degenerate, runs, work, where):
@@ -319,13 +324,9 @@ def part_degenerate(builds, current, floor_io, degenerate, runs, work, where):
         commands["floor"] = ([floor_io] + steps, 0)
         read_through(path)
         statuses = ", ".join(f"{b.name} {commands[b.name][1]}" for b in builds)
-        medians = report(f"{os.path.getsize(path)} bytes of {name} on {where} "
-                         f"(status {statuses})",
-                         alternate(commands, runs, cwd), "floor")
-        for b in builds:
-            if b is not current:
-                print(f"  {current.name} / {b.name}: "
-                      f"{medians[current.name] / medians[b.name]:.3f}")
+        report(f"{os.path.getsize(path)} bytes of {name} on {where} "
+               f"(status {statuses})", alternate(commands, runs, cwd), "floor",
+               current.name)
 
 
 def part_small(builds, current, small, runs, work, programs):
@@ -335,7 +336,7 @@ def part_small(builds, current, small, runs, work, programs):
     commands = {b.name: ([b.brixnel, small], 0) for b in builds}
     commands["floor.c"] = ([floor_c, small] + sizes, 0)
     report("small file against floor.c",
-           alternate(commands, runs * 10, work), "floor.c")
+           alternate(commands, runs * 10, work), "floor.c", current.name)
     report("small file against /bin/true",
            alternate({current.name: ([current.brixnel, small], 0),
                       "/bin/true": (["/bin/true"], 0)}, runs * 10, work),
