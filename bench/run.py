@@ -205,8 +205,11 @@ def report(title, samples, floor=None, compare_to=None):
         line = (f"  {compare_to} / {label}: "
                 f"{medians[compare_to] / medians[label]:.3f}, by round "
                 f"{statistics.median(ratios):.3f} ({low:.3f}-{high:.3f})")
-        if floor is not None and medians[label] > medians[floor]:
-            above = [medians[x] - medians[floor] for x in (compare_to, label)]
+        # A share of the time above the floor says little when that time
+        # is within the noise of the floor itself.
+        above = [medians[x] - medians[floor] if floor is not None else 0
+                 for x in (compare_to, label)]
+        if min(above) > 0.1 * medians.get(floor, 0):
             line += f", above the floor {above[0] / above[1]:.2f}"
         print(line)
     return medians
