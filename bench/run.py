@@ -26,7 +26,7 @@ machine's noise hits every side alike:
            that the tables come back identical;
   memory   the peak resident memory of every build at several file sizes,
            as /usr/bin/time -v reports it.
-The large, check, dump and degenerate parts run in every --work directory
+The large, check, dump and degenerate benchmarks run in every --work directory
 (give one on a tmpfs and one on a disk); the rest in the first. Every input
 is read once before its rounds, and every command run once, so that the
 rounds find the files in the page cache.
@@ -45,7 +45,7 @@ makes them afresh).
 
 usage: bench/run.py [--brixnel PATH] [--brixdump PATH] [--name NAME]
                     [--baseline NAME=PATH]... [--runs N] [--lines N]
-                    [--work DIR]... [--keep] [--parts PART,...]
+                    [--work DIR]... [--keep] [--only NAME,...]
                     [--degenerate-mb N] [--memory-mb N,...]
 """
 import argparse
@@ -60,10 +60,11 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-PARTS = ("large", "check", "dump", "degenerate", "small", "trip", "memory")
+BENCHMARKS = ("large", "check", "dump", "degenerate", "small", "trip",
+              "memory")
 TABLES = ("switches.lmp", "animated.lmp")
-# The parts that read the large file.
-LARGE_PARTS = {"large", "check", "dump", "trip"}
+# The benchmarks that read the large file.
+READ_LARGE = {"large", "check", "dump", "trip"}
 # Bytes per line of a file make_defs.py writes, to size the memory files.
 BYTES_PER_LINE = 21.2
 
@@ -222,15 +223,16 @@ def filesystem_type(path):
     return lines[0] if lines else "file system unknown"
 
 
-def make_inputs(work, lines, parts):
-    """Writes the inputs that `parts` need into `work`, unless they are
-    there; returns the paths of the large and the small file."""
+def make_inputs(work, lines, chosen):
+    """Writes the inputs that the benchmarks `chosen` read into `work`,
+    unless they are there; returns the paths of the large and the small
+    file."""
     large = os.path.join(work, "large.DAT")
     small = os.path.join(work, "small.DAT")
     wanted = []
-    if set(parts) & LARGE_PARTS:
+    if set(chosen) & READ_LARGE:
         wanted.append((large, lines))
-    if set(parts) & {"small", "memory"}:
+    if set(chosen) & {"small", "memory"}:
         wanted.append((small, 100))
     for path, count in wanted:
         if not os.path.exists(path) or os.path.getsize(path) == 0 or \
@@ -261,7 +263,7 @@ def make_degenerate(work, degenerate_mb):
     return degenerate
 
 
-def part_large(builds, current, floor_io, large, runs, work, where):
+def time_large(builds, current, floor_io, large, runs, work, where):
     remove_tables(work)
     run_once([current.brixnel, large], work)
     commands = {b.name: ([b.brixnel, large], 0) for b in builds}
@@ -271,7 +273,7 @@ def part_large(builds, current, floor_io, large, runs, work, where):
            "floor", current.name)
 
 
-def part_check(current, floor_io, large, runs, work, where):
+def time_check(current, floor_io, large, runs, work, where):
     commands = {"--check": ([current.brixnel, "--check", large], 0),
                 "run": ([current.brixnel, large], 0),
                 "read once": ([floor_io, "-r", large], 0)}
@@ -291,7 +293,7 @@ def has_lenient(brixdump):
     return "--lenient" in result.stdout + result.stderr
 
 
-def part_dump(builds, current, floor_io, large, runs, work, where):
+def time_dump(builds, current, floor_io, large, runs, work, where):
     remove_tables(work)
     run_once([current.brixnel, large], work)
     text = os.path.join(work, "dump-floor.DAT")
@@ -314,7 +316,7 @@ def part_dump(builds, current, floor_io, large, runs, work, where):
            alternate(commands, runs, work), "floor", current.name)
 
 
-def part_degenerate(builds, current, floor_io, degenerate, runs, work, where):
+def time_degenerate(builds, current, floor_io, degenerate, runs, work, where):
     for name, path in degenerate.items():
         cwd = os.path.join(work, "degenerate")
         os.makedirs(cwd, exist_ok=True)
@@ -332,7 +334,7 @@ def part_degenerate(builds, current, floor_io, degenerate, runs, work, where):
                current.name)
 
 
-def part_small(builds, current, small, runs, work, programs):
+def time_small(builds, current, small, runs, work, programs):
     floor_c = build_c("floor.c", programs)
     run_once([current.brixnel, small], work)
     sizes = [str(os.path.getsize(os.path.join(work, name))) for name in TABLES]
@@ -346,7 +348,7 @@ def part_small(builds, current, small, runs, work, programs):
            "/bin/true")
 
 
-def part_trip(current, large, work):
+def time_trip(current, large, work):
     """Times brixdump on the large file's tables and brixnel on its text,
     and checks that the text converts back into the same tables."""
     run_once([current.brixnel, large], work)
@@ -373,7 +375,7 @@ def part_trip(current, large, work):
           f"{peak_rss_kib(dump, work)} KiB")
 
 
-def part_memory(builds, small, sizes_mb, work):
+def time_memory(builds, small, sizes_mb, work):
     files = [("small", small)]
     for mb in sizes_mb:
         path = os.path.join(work, f"memory-{mb}.DAT")
@@ -413,6 +415,9 @@ def parse_builds(args, programs):
                  f"'floor': {', '.join(names)}")
     builds = []
     for name, brixnel, brixdump in specs:
+        for path in (brixnel, brixdump):
+            if path is not None and not os.path.isfile(path):
+                sys.exit(f"{name}: no program {path}")
         place = os.path.join(programs, name)
         builds.append(Build(
             name, copy_program(brixnel, os.path.join(place, "brixnel")),
@@ -422,42 +427,42 @@ def parse_builds(args, programs):
 
 
 def run(args, works):
+    chosen = args.only.split(",")
+    unknown = set(chosen) - set(BENCHMARKS)
+    if unknown:
+        sys.exit(f"unknown benchmarks: {', '.join(sorted(unknown))}")
     programs = os.path.join(works[0], "programs")
     builds, current = parse_builds(args, programs)
     floor_io = build_c("floor_io.c", programs)
-    parts = args.parts.split(",")
-    unknown = set(parts) - set(PARTS)
-    if unknown:
-        sys.exit(f"unknown parts: {', '.join(sorted(unknown))}")
     print(f"machine: {machine_line()}")
     for index, work in enumerate(works):
         where = f"{work} ({filesystem_type(work)})"
-        large, small = make_inputs(work, args.lines, parts)
-        if index == 0 and set(parts) & LARGE_PARTS:
+        large, small = make_inputs(work, args.lines, chosen)
+        if index == 0 and set(chosen) & READ_LARGE:
             remove_tables(work)
             run_once([current.brixnel, large], work)
             tables = sum(os.path.getsize(os.path.join(work, name))
                          for name in TABLES)
             print(f"large file: {os.path.getsize(large)} bytes, tables "
                   f"{tables} bytes")
-        if "large" in parts:
-            part_large(builds, current, floor_io, large, args.runs, work,
+        if "large" in chosen:
+            time_large(builds, current, floor_io, large, args.runs, work,
                        where)
-        if "check" in parts:
-            part_check(current, floor_io, large, args.runs, work, where)
-        if "dump" in parts:
-            part_dump(builds, current, floor_io, large, args.runs, work, where)
-        if "degenerate" in parts:
-            part_degenerate(builds, current, floor_io,
+        if "check" in chosen:
+            time_check(current, floor_io, large, args.runs, work, where)
+        if "dump" in chosen:
+            time_dump(builds, current, floor_io, large, args.runs, work, where)
+        if "degenerate" in chosen:
+            time_degenerate(builds, current, floor_io,
                             make_degenerate(work, args.degenerate_mb),
                             args.runs, work, where)
         if index == 0:
-            if "small" in parts:
-                part_small(builds, current, small, args.runs, work, programs)
-            if "trip" in parts:
-                part_trip(current, large, work)
-            if "memory" in parts:
-                part_memory(builds, small, args.memory_mb, work)
+            if "small" in chosen:
+                time_small(builds, current, small, args.runs, work, programs)
+            if "trip" in chosen:
+                time_trip(current, large, work)
+            if "memory" in chosen:
+                time_memory(builds, small, args.memory_mb, work)
     print(f"machine at the end: {machine_line()}")
 
 
@@ -479,8 +484,8 @@ def main():
                         "one in the temporary directory)")
     parser.add_argument("--keep", action="store_true",
                         help="keep the work directories and their files")
-    parser.add_argument("--parts", default=",".join(PARTS),
-                        help=f"what to run, of {','.join(PARTS)}")
+    parser.add_argument("--only", default=",".join(BENCHMARKS),
+                        help=f"what to run, of {','.join(BENCHMARKS)}")
     parser.add_argument("--degenerate-mb", type=int, default=100)
     parser.add_argument("--memory-mb", default="10,100,300",
                         type=lambda s: [int(x) for x in s.split(",")])
