@@ -128,19 +128,16 @@ def copy_program(source, target):
 
 
 def table_steps(cwd, inputs):
-    """The floor_io steps of a conversion that read each of `inputs` and
-    wrote the tables now in `cwd`: one read per table written, and at least
-    the reads if none was."""
+    """The floor_io steps of a conversion that reads `inputs` once for each
+    table and wrote the tables now in `cwd` (a run that writes no table, or
+    one, still reads its input twice)."""
     steps = []
-    written = [name for name in TABLES
-               if os.path.exists(os.path.join(cwd, name))]
-    for name in written:
+    for name in TABLES:
         for path in inputs:
             steps += ["-r", path]
-        steps += ["-w", name, str(os.path.getsize(os.path.join(cwd, name)))]
-    if not written:
-        for path in inputs * 2:
-            steps += ["-r", path]
+        table = os.path.join(cwd, name)
+        if os.path.exists(table):
+            steps += ["-w", name, str(os.path.getsize(table))]
     return steps
 
 
