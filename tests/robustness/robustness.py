@@ -764,15 +764,20 @@ def check_dump(brixnel, brixdump, work, rounds):
                        "-e", "trace=stat,newfstatat,statx",
                        "-e", "inject=stat,newfstatat,statx:error=EIO"]))
     nobody = os.geteuid() == 0
+    # The program that nobody runs is a copy where nobody may enter: the
+    # checkout may lie in a directory closed to other users.
+    public_brixdump = os.path.join(work, "brixdump-for-all")
+    shutil.copy(brixdump, public_brixdump)
     for what, make, prefix in cases:
         subprocess.run([brixnel, "d0"], cwd=d, check=True)
         if make is not None:
             make()
+        as_nobody = nobody and make is locked
         run = subprocess.run(
-            prefix + [brixdump], cwd=d, capture_output=True,
+            prefix + [public_brixdump if as_nobody else brixdump], cwd=d,
+            capture_output=True,
             # root may enter any directory; nobody may not
-            preexec_fn=(lambda: os.setuid(65534))
-            if nobody and make is locked else None)
+            preexec_fn=(lambda: os.setuid(65534)) if as_nobody else None)
         ok = run.returncode == 1 and run.stdout == b"" and run.stderr
         counts[f"{what}: " + ("status 1, a message, no text" if ok else
                               f"BAD status {run.returncode}, "
