@@ -1,6 +1,13 @@
-# The same statuses, messages, tables and dumps on Linux and on Windows
-# (needs the builds of 10-readme-commands and 75-windows-package).
+# The same statuses, messages, tables and dumps on Linux and on Windows.
+# Builds what it compares where the earlier stages (10-readme-commands,
+# 75-windows-package) have not.
 source "$(dirname "$0")/../lib.sh"
+
+[ -f build/CMakeCache.txt ] || cmake -S . -B build -DBRIXNEL_TESTS=ON > /dev/null
+cmake --build build --target brixnel brixdump generate_definitions
+[ -f build-mingw/CMakeCache.txt ] ||
+  cmake -S . -B build-mingw -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DBRIXNEL_TESTS=OFF > /dev/null
+cmake --build build-mingw --target brixnel brixdump
 start_wine
 
 bash .ci/compare-platforms.sh "$PWD/build/brixnel" "$PWD/build-mingw/brixnel.exe" \
