@@ -124,20 +124,6 @@ Status ReadTableWith(const Table& table, FileSystem* fs,
   return Status::Ok();
 }
 
-// Reads `table` from its start through a reader of its type, read as
-// `strictness` says, that hands its records to `visitor`, and stores in *end
-// how it ended and in *checksum the checksum of the bytes read. A table the
-// reader refuses is refused with the hint of what to do instead.
-Status ReadTable(const Table& table, FileSystem* fs, Strictness strictness,
-                 RecordVisitor* visitor, TableEnd* end, uint64_t* checksum) {
-  return std::visit(
-      [&](auto type) {
-        TableReader<decltype(type)> reader(table.path, visitor, strictness);
-        return ReadTableWith(table, fs, &reader, end, checksum);
-      },
-      table.type);
-}
-
 // Returns what the end of a table read leniently changed ("" for nothing),
 // for a table ended by `terminator`, whose first `end_mark_size` bytes end
 // it when read leniently.
@@ -340,6 +326,31 @@ TableText TextOf(const Table& table, Strictness strictness,
       table.type);
 }
 
+// Reads `table` from its start through a reader of its type, read as
+// `strictness` says, into `text`, and stores in *checksum the checksum of
+// the bytes read. Once the whole table has been read, and its checksum is
+// *expected if that is given (else the table changed since), hands `text`
+// the table's end.
+Status ReadTable(const Table& table, FileSystem* fs, Strictness strictness,
+                 TableText* text, uint64_t* checksum,
+                 const uint64_t* expected = nullptr) {
+  return std::visit(
+      [&](auto type) {
+        // The end names the table by the reader's name, so the reader
+        // outlives its hand-over.
+        TableReader<decltype(type)> reader(table.path, text, strictness);
+        TableEnd end;
+        Status status = ReadTableWith(table, fs, &reader, &end, checksum);
+        if (status.ok() && expected != nullptr && *checksum != *expected) {
+          status = Error::Text(WithProblem("error reading " + table.path,
+                                           FileProblem::kChanged));
+        }
+        if (status.ok()) text->Finish(end);
+        return status;
+      },
+      table.type);
+}
+
 }  // namespace
 
 Status RunDump(const DumpRequest& request, FileSystem* fs,
@@ -406,11 +417,9 @@ Status RunDump(const DumpRequest& request, FileSystem* fs,
     }
     for (Table& table : tables) {
       TableText checker = TextOf(table, request.mode, nullptr, 0, nullptr);
-      TableEnd end;
       Status status =
-          ReadTable(table, fs, request.mode, &checker, &end, &table.checksum);
+          ReadTable(table, fs, request.mode, &checker, &table.checksum);
       if (!status.ok()) return status;
-      checker.Finish(end);
       number_width = std::max(number_width, checker.number_digits());
       changed += checker.changes();
     }
@@ -446,15 +455,10 @@ Status RunDump(const DumpRequest& request, FileSystem* fs,
   for (const Table& table : tables) {
     TableText lines = TextOf(table, request.mode, &writer, number_width,
                              warnings, request.max_warnings);
-    TableEnd end;
     uint64_t checksum = 0;
-    Status status = ReadTable(table, fs, request.mode, &lines, &end, &checksum);
-    if (status.ok() && checksum != table.checksum) {
-      status = Error::Text(
-          WithProblem("error reading " + table.path, FileProblem::kChanged));
-    }
+    Status status =
+        ReadTable(table, fs, request.mode, &lines, &checksum, &table.checksum);
     if (!status.ok()) return status;
-    lines.Finish(end);
   }
   Status written = writer.Flush();
   if (written.ok() && file != nullptr && !file->Close()) {
