@@ -38,11 +38,12 @@ struct Reading {
 // bad token or header) is followed by a reading of the rest of the input,
 // unsplit, so that the checksum still covers all of it.
 //
-// Each table's pass is a function of its own, never inlined into Convert():
-// inlined there, the two copies of the scanner's loop made one function too
-// large for the compiler, which then left the loop's calls out of line in
-// one of them (7-13 % more instructions per run, as callgrind counts them in
-// the release build).
+// Each table's pass is a function of its own, kept out of Convert() so that
+// a profile shows the two apart. Each has its own copy of the scanner's loop
+// with its table's layout as constants: the loop (LineScanner::Next() and
+// Scan()) is always inlined, since the compiler, left to its estimate, kept
+// it out of line once there were two passes to call it, about 11 % more
+// instructions per run as callgrind counts them in the release build.
 template <class Table>
 BRIXNEL_NOINLINE Reading<Table> RunPass(ByteSource* input,
                                         const std::string& path, FileSystem* fs,
