@@ -34,8 +34,10 @@ class RecordVisitor {
                           const RecordPlace& place) = 0;
 };
 
-// How a table read leniently ended; `place` is where its end
-// stands (the records before it counted in place.index).
+// How a table ended, which a lenient reading reports and a strict one
+// refuses unless it is the terminator; `place` is where its end stands (the
+// records before it counted in place.index), and names the table by the
+// reader's name, so it is valid as long as the reader is.
 struct TableEnd {
   enum class How {
     kTerminator,      // the terminator, then nothing
