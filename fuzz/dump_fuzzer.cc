@@ -57,7 +57,7 @@ bool IsAnimatedTable(const std::string& t) {
 
 // Checks the lenient dump of `tables`, given the strict one.
 void CheckLenient(const ReferenceOutcome& tables, const MemoryDump& strict) {
-  MemoryDump dump = DumpInMemory(tables, {}, "\n", DumpMode::kLenient);
+  MemoryDump dump = DumpInMemory(tables, {}, "\n", Strictness::kLenient);
   Check(dump.message.empty(), "a lenient dump failed on readable tables");
   const SalvageOutcome salvage = ReferenceSalvage(tables);
   Check(dump.changes == salvage.changes && dump.warnings.size() == dump.changes,
@@ -86,7 +86,7 @@ void CheckLenient(const ReferenceOutcome& tables, const MemoryDump& strict) {
     Check(lf - line_start <= 254, "a line longer than one piece");
   }
   MemoryDump cut =
-      DumpInMemory(tables, {1, 22, 23, 24}, "\n", DumpMode::kLenient);
+      DumpInMemory(tables, {1, 22, 23, 24}, "\n", Strictness::kLenient);
   Check(cut.text == dump.text && cut.warnings == dump.warnings,
         "the lenient text does not depend on how the tables are read");
   MemoryRun back = ConvertInMemory(dump.text, {});

@@ -40,7 +40,7 @@ class WarningList : public WarningSink {
 
 MemoryDump DumpInMemory(const ReferenceOutcome& tables,
                         std::vector<size_t> read_sizes, const char* line_end,
-                        DumpMode mode) {
+                        Strictness mode) {
   MemoryFileSystem fs;
   if (tables.has_switches) fs.SetInput("switches.lmp", tables.switches);
   if (tables.has_animated) fs.SetInput("animated.lmp", tables.animated);

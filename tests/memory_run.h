@@ -53,7 +53,7 @@ struct MemoryDump {
 MemoryDump DumpInMemory(const ReferenceOutcome& tables,
                         std::vector<size_t> read_sizes = {},
                         const char* line_end = "\n",
-                        DumpMode mode = DumpMode::kStrict);
+                        Strictness mode = Strictness::kStrict);
 
 }  // namespace brixnel
 

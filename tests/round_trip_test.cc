@@ -272,7 +272,7 @@ TEST(RoundTripTest, LenientTextsOfForeignTablesConvertIntoTheSalvagedTables) {
     const ReferenceOutcome tables = maker.Tables();
     const SalvageOutcome salvage = ReferenceSalvage(tables);
     const char* line_end = round % 2 ? "\n" : "\r\n";
-    MemoryDump dump = DumpInMemory(tables, {}, line_end, DumpMode::kLenient);
+    MemoryDump dump = DumpInMemory(tables, {}, line_end, Strictness::kLenient);
     ASSERT_EQ("", dump.message);
     EXPECT_EQ(salvage.changes, dump.changes);
     MemoryRun back = ConvertInMemory(dump.text, {});

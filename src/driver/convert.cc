@@ -10,10 +10,18 @@
 namespace brixnel {
 namespace {
 
-// What one reading of the input left.
+// Keeps a function out of line, a function of its own.
+#if defined(__GNUC__)
+#define BRIXNEL_NOINLINE __attribute__((noinline))
+#else
+#define BRIXNEL_NOINLINE
+#endif
+
+// What one reading of the input left, in a pass over the table `Table`.
+template <class Table>
 struct Reading {
-  std::unique_ptr<TableWriter> table;  // the writer of the pass's table
-  Status status;                       // the first failure of the pass, if any
+  std::unique_ptr<TableWriter<Table>> table;  // the writer of the pass's table
+  Status status;  // the first failure of the pass, if any
   // The reading consumed the whole input (also after a failure in its
   // lines, read on for this), so `checksum` covers every byte of it.
   bool whole = false;
@@ -21,7 +29,7 @@ struct Reading {
 };
 
 // Runs one pass over `input` (read from its start; `path` names it in
-// messages) into the table `format`, whose writer it makes and hands back in
+// messages) into the table `Table`, whose writer it makes and hands back in
 // the reading: every accepted header goes to the writer, data lines of the
 // table's sections are split and written, data lines of other sections are
 // passed over unsplit. The first failure ends the pass; the table keeps the
@@ -30,17 +38,21 @@ struct Reading {
 // bad token or header) is followed by a reading of the rest of the input,
 // unsplit, so that the checksum still covers all of it.
 //
-// Both tables' passes are this one function, with one copy of the scanner's
-// loop and both records' layouts inlined: a function per table left the
-// loop out of line in one of them, 7-13 % more instructions per run as
-// callgrind counts them in the release build.
-Reading RunPass(ByteSource* input, const std::string& path,
-                const TableFormat& format, FileSystem* fs, bool read_on) {
-  Reading reading;
-  reading.table = std::make_unique<TableWriter>(format, fs);
-  TableWriter* writer = reading.table.get();
+// Each table's pass is a function of its own, kept out of Convert() so that
+// a profile shows the two apart. Each has its own copy of the scanner's loop
+// with its table's layout as constants: the loop (LineScanner::Next() and
+// Scan()) is always inlined, since the compiler, left to its estimate, kept
+// it out of line once there were two passes to call it, about 11 % more
+// instructions per run as callgrind counts them in the release build.
+template <class Table>
+BRIXNEL_NOINLINE Reading<Table> RunPass(ByteSource* input,
+                                        const std::string& path, FileSystem* fs,
+                                        bool read_on) {
+  Reading<Table> reading;
+  reading.table = std::make_unique<TableWriter<Table>>(fs);
+  TableWriter<Table>* writer = reading.table.get();
   LineScanner scanner(input, path);
-  scanner.ReportDataLinesOf(format.sections);
+  scanner.ReportDataLinesOf(Table::kSections);
   DataLine data;
   for (;;) {
     Status status;
@@ -61,11 +73,7 @@ Reading RunPass(ByteSource* input, const std::string& path,
           in_the_text = true;
           break;
         }
-        // Each table's records are encoded with its layout as constants.
-        status =
-            &format == &kSwitchesTable
-                ? writer->OnDataLineOf<kSwitchesTable>(scanner.kind(), data)
-                : writer->OnDataLineOf<kAnimatedTable>(scanner.kind(), data);
+        status = writer->OnDataLine(scanner.kind(), data);
         break;
       case LineScanner::Result::kError:
         status = scanner.error();
@@ -91,7 +99,7 @@ Reading RunPass(ByteSource* input, const std::string& path,
 
 // Closes both tables without their terminators and returns `status`, the
 // error that ends the run; a failure to close them comes after it.
-Status Fail(Status status, TableWriter* switches, TableWriter* animated) {
+Status Fail(Status status, TableBlocks* switches, TableBlocks* animated) {
   if (animated != nullptr) (void)animated->Abandon();
   (void)switches->Abandon();
   return status;
@@ -100,12 +108,12 @@ Status Fail(Status status, TableWriter* switches, TableWriter* animated) {
 }  // namespace
 
 Status Convert(const std::string& path, FileSystem* fs) {
-  fs->SetTableNames({kSwitchesTable.name, kAnimatedTable.name});
+  fs->SetTableNames({SwitchesTable::kName, AnimatedTable::kName});
   std::unique_ptr<ByteSource> input = fs->OpenInput(path);
   if (input == nullptr) return Error::About(MessageId::kCannotRead, path);
-  Reading first =
-      RunPass(input.get(), path, kSwitchesTable, fs, /*read_on=*/false);
-  TableWriter* switches = first.table.get();
+  Reading<SwitchesTable> first =
+      RunPass<SwitchesTable>(input.get(), path, fs, /*read_on=*/false);
+  TableBlocks* switches = first.table.get();
   input.reset();  // the input is closed between the passes
   if (!first.status.ok()) return Fail(first.status, switches, nullptr);
   // The animated pass opens the file again, by the same path, and must read
@@ -118,9 +126,9 @@ Status Convert(const std::string& path, FileSystem* fs) {
   if (input == nullptr) {
     return Fail(Error::About(MessageId::kCannotRead, path), switches, nullptr);
   }
-  Reading second =
-      RunPass(input.get(), path, kAnimatedTable, fs, /*read_on=*/true);
-  TableWriter* animated = second.table.get();
+  Reading<AnimatedTable> second =
+      RunPass<AnimatedTable>(input.get(), path, fs, /*read_on=*/true);
+  TableBlocks* animated = second.table.get();
   input.reset();
   if (!second.whole) return Fail(second.status, switches, animated);
   if (second.checksum != first.checksum) {

@@ -178,8 +178,8 @@ TEST(ConvertTest, TablesAreWrittenInFullBlocksHoweverSmallTheyStart) {
   // The table's first block grows in memory before anything is written: the
   // sink gets the whole table at its end, or else a full first block of
   // switch records first, and every byte arrives.
-  const size_t start = TableWriter::kStartBlockSize / 20;  // records
-  const size_t full = TableWriter::kFirstBlockSize / 20;
+  const size_t start = TableBlocks::kStartBlockSize / 20;  // records
+  const size_t full = TableBlocks::kFirstBlockSize / 20;
   const struct {
     size_t records;
     std::vector<size_t> writes;

@@ -125,7 +125,7 @@ DumpOptions ParseDumpArguments(int argc, const char* const* argv) {
     } else if (arg == "--version") {
       options.action = DumpOptions::Action::kVersion;
     } else if (arg == "--lenient") {
-      request.mode = DumpMode::kLenient;
+      request.mode = Strictness::kLenient;
     } else if (TakeValue(arg, "--max-warnings", &i, argc, argv, &output,
                          &options, "a number")) {
       if (options.action == DumpOptions::Action::kDump &&

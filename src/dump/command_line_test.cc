@@ -124,9 +124,9 @@ TEST(DumpCommandLineTest, ParsesItsArguments) {
   EXPECT_EQ("brixdump " BRIXNEL_VERSION_TEXT "\n", DumpVersionLine());
   // Strict unless --lenient is given.
   const char* strict[] = {"brixdump", "-o", "c"};
-  EXPECT_EQ(DumpMode::kStrict, ParseDumpArguments(3, strict).request.mode);
+  EXPECT_EQ(Strictness::kStrict, ParseDumpArguments(3, strict).request.mode);
   const char* lenient[] = {"brixdump", "--lenient", "-o", "c"};
-  EXPECT_EQ(DumpMode::kLenient, ParseDumpArguments(4, lenient).request.mode);
+  EXPECT_EQ(Strictness::kLenient, ParseDumpArguments(4, lenient).request.mode);
   // --max-warnings in both forms, the last one given counting.
   const struct {
     std::vector<const char*> args;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <variant>
 #include <vector>
 
 #include "brixnel_version.h"
@@ -23,7 +24,7 @@ constexpr char kRefusalHint[] =
 
 // One table to dump.
 struct Table {
-  const TableFormat* format;
+  std::variant<SwitchesTable, AnimatedTable> type;  // which table it is
   std::string path;
   uint64_t checksum = 0;  // of the bytes of its checking reading
 };
@@ -93,8 +94,10 @@ int Digits(uint32_t value) {
 // Reads `table` from its start through `reader`, and stores in *end how
 // it ended and in *checksum the checksum of the bytes read. A table the
 // reader refuses is refused with the hint of what to do instead.
-Status ReadTable(const Table& table, FileSystem* fs, TableReader* reader,
-                 TableEnd* end, uint64_t* checksum) {
+template <class Type>
+Status ReadTableWith(const Table& table, FileSystem* fs,
+                     TableReader<Type>* reader, TableEnd* end,
+                     uint64_t* checksum) {
   FileProblem problem = FileProblem::kNone;
   std::unique_ptr<ByteSource> source = fs->OpenInput(table.path, &problem);
   if (source == nullptr) {
@@ -121,8 +124,11 @@ Status ReadTable(const Table& table, FileSystem* fs, TableReader* reader,
   return Status::Ok();
 }
 
-// Returns what the end of a table read in salvage changed ("" for nothing).
-std::string EndChange(const TableFormat& format, const TableEnd& end) {
+// Returns what the end of a table read leniently changed ("" for nothing),
+// for a table ended by `terminator`, whose first `end_mark_size` bytes end
+// it when read leniently.
+std::string EndChange(std::string_view terminator, size_t end_mark_size,
+                      const TableEnd& end) {
   switch (end.how) {
     case TableEnd::How::kTerminator:
       return "";
@@ -131,8 +137,8 @@ std::string EndChange(const TableFormat& format, const TableEnd& end) {
              " after the terminator left out";
     case TableEnd::How::kOtherMark:
       return "the table ends at " +
-             HexText(format.terminator.substr(0, format.end_mark_size)) +
-             ", not at the terminator " + HexText(format.terminator) + ": " +
+             HexText(terminator.substr(0, end_mark_size)) +
+             ", not at the terminator " + HexText(terminator) + ": " +
              CountText(end.extra, "byte", "bytes") + " left out";
     case TableEnd::How::kNoTerminator:
       return "the table ends without its terminator, which converting the "
@@ -167,20 +173,22 @@ std::vector<std::string> NameChanges(const char* which,
 
 // Takes the records of one table into the text: checks them and finds the
 // width of their numbers (without a writer), or writes them (with one).
-// Read exactly, a record a definition file cannot express is an error; in
-// salvage it is left out with a remark at its place, and every change is
+// Read strictly, a record a definition file cannot express is an error;
+// read leniently it is left out with a remark at its place, and every change is
 // counted, and warned of while writing.
 class TableText : public RecordVisitor {
  public:
-  // Makes a visitor of the table `format` reading records as `reading`
+  // Makes a visitor of the table `type` reading records as `strictness`
   // says, writing to `writer` (null: check only) with numbers padded to
   // `number_width`, warning `warnings` (may be null).
   // At most `max_warnings` (0: all) are shown; the rest are counted.
-  TableText(const TableFormat& format, Reading reading,
-            DefinitionWriter* writer, int number_width, WarningSink* warnings,
-            uint64_t max_warnings = 0)
-      : format_(format),
-        reading_(reading),
+  template <class Type>
+  TableText(Type /*type*/, Strictness strictness, DefinitionWriter* writer,
+            int number_width, WarningSink* warnings, uint64_t max_warnings = 0)
+      : terminator_(Type::kTerminator),
+        end_mark_size_(Type::kEndMarkSize),
+        first_section_(Type::kFirstSection),
+        strictness_(strictness),
         writer_(writer),
         number_width_(number_width),
         warnings_(warnings),
@@ -190,9 +198,9 @@ class TableText : public RecordVisitor {
                   const RecordPlace& place) override {
     TableRecord record;
     NameChange names[2];
-    Status status = ExpressRecord(stored, reading_, &record, names);
+    Status status = ExpressRecord(stored, strictness_, &record, names);
     if (!status.ok()) {
-      if (reading_ == Reading::kExact) {
+      if (strictness_ == Strictness::kStrict) {
         return place.Problem(status.error().subject);
       }
       const std::string& reason = status.error().subject;
@@ -231,7 +239,7 @@ class TableText : public RecordVisitor {
   // remarks) what it changed, and makes sure that the table has its header,
   // so that converting the text makes the table again, if empty.
   void Finish(const TableEnd& end) {
-    const std::string what = EndChange(format_, end);
+    const std::string what = EndChange(terminator_, end_mark_size_, end);
     if (!what.empty()) {
       Change(end.place, what);
       if (writer_ != nullptr) {
@@ -287,11 +295,13 @@ class TableText : public RecordVisitor {
   }
   // Writes the table's first header unless a header has been written.
   void EnsureHeader() {
-    if (section_ == SectionKind::None) StartSection(format_.first_section);
+    if (section_ == SectionKind::None) StartSection(first_section_);
   }
 
-  const TableFormat& format_;
-  Reading reading_;
+  std::string_view terminator_;
+  size_t end_mark_size_;
+  SectionKind first_section_;
+  Strictness strictness_;
   DefinitionWriter* writer_;
   int number_width_;
   WarningSink* warnings_;
@@ -302,6 +312,44 @@ class TableText : public RecordVisitor {
   int number_digits_ = 1;
   uint64_t changes_ = 0;
 };
+
+// Returns the visitor of `table`'s records, made as TableText's constructor
+// says.
+TableText TextOf(const Table& table, Strictness strictness,
+                 DefinitionWriter* writer, int number_width,
+                 WarningSink* warnings, uint64_t max_warnings = 0) {
+  return std::visit(
+      [&](auto type) {
+        return TableText(type, strictness, writer, number_width, warnings,
+                         max_warnings);
+      },
+      table.type);
+}
+
+// Reads `table` from its start through a reader of its type, read as
+// `strictness` says, into `text`, and stores in *checksum the checksum of
+// the bytes read. Once the whole table has been read, and its checksum is
+// *expected if that is given (else the table changed since), hands `text`
+// the table's end.
+Status ReadTable(const Table& table, FileSystem* fs, Strictness strictness,
+                 TableText* text, uint64_t* checksum,
+                 const uint64_t* expected = nullptr) {
+  return std::visit(
+      [&](auto type) {
+        // The end names the table by the reader's name, so the reader
+        // outlives its hand-over.
+        TableReader<decltype(type)> reader(table.path, text, strictness);
+        TableEnd end;
+        Status status = ReadTableWith(table, fs, &reader, &end, checksum);
+        if (status.ok() && expected != nullptr && *checksum != *expected) {
+          status = Error::Text(WithProblem("error reading " + table.path,
+                                           FileProblem::kChanged));
+        }
+        if (status.ok()) text->Finish(end);
+        return status;
+      },
+      table.type);
+}
 
 }  // namespace
 
@@ -314,11 +362,11 @@ Status RunDump(const DumpRequest& request, FileSystem* fs,
   // is an error when it is opened.
   if (named ? request.switches_named
             : fs->Lookup(request.switches) != FileProblem::kNotFound) {
-    tables.push_back({&kSwitchesTable, request.switches});
+    tables.push_back({SwitchesTable(), request.switches});
   }
   if (named ? request.animated_named
             : fs->Lookup(request.animated) != FileProblem::kNotFound) {
-    tables.push_back({&kAnimatedTable, request.animated});
+    tables.push_back({AnimatedTable(), request.animated});
   }
   if (tables.empty()) {
     return Error::Text("no " + request.switches + " and no " +
@@ -345,9 +393,6 @@ Status RunDump(const DumpRequest& request, FileSystem* fs,
     return Status::Ok();
   };
   if (Status refused = into_a_table(false); !refused.ok()) return refused;
-  const bool lenient = request.mode == DumpMode::kLenient;
-  const Reading reading = lenient ? Reading::kSalvage : Reading::kExact;
-  const Framing framing = lenient ? Framing::kSalvage : Framing::kExact;
 
   // First reading: every table checked to its end, nothing written, while
   // no run writes any of the table files, so that they are one run's pair.
@@ -371,12 +416,10 @@ Status RunDump(const DumpRequest& request, FileSystem* fs,
           "cannot open " + paths[failed] + " for reading", problem));
     }
     for (Table& table : tables) {
-      TableText checker(*table.format, reading, nullptr, 0, nullptr);
-      TableReader reader(*table.format, table.path, &checker, framing);
-      TableEnd end;
-      Status status = ReadTable(table, fs, &reader, &end, &table.checksum);
+      TableText checker = TextOf(table, request.mode, nullptr, 0, nullptr);
+      Status status =
+          ReadTable(table, fs, request.mode, &checker, &table.checksum);
       if (!status.ok()) return status;
-      checker.Finish(end);
       number_width = std::max(number_width, checker.number_digits());
       changed += checker.changes();
     }
@@ -410,18 +453,12 @@ Status RunDump(const DumpRequest& request, FileSystem* fs,
                            "what a definition file cannot express: converting "
                            "it back does not give the same bytes.");
   for (const Table& table : tables) {
-    TableText lines(*table.format, reading, &writer, number_width, warnings,
-                    request.max_warnings);
-    TableReader reader(*table.format, table.path, &lines, framing);
-    TableEnd end;
+    TableText lines = TextOf(table, request.mode, &writer, number_width,
+                             warnings, request.max_warnings);
     uint64_t checksum = 0;
-    Status status = ReadTable(table, fs, &reader, &end, &checksum);
-    if (status.ok() && checksum != table.checksum) {
-      status = Error::Text(
-          WithProblem("error reading " + table.path, FileProblem::kChanged));
-    }
+    Status status =
+        ReadTable(table, fs, request.mode, &lines, &checksum, &table.checksum);
     if (!status.ok()) return status;
-    lines.Finish(end);
   }
   Status written = writer.Flush();
   if (written.ok() && file != nullptr && !file->Close()) {

@@ -6,15 +6,10 @@
 
 #include "common/error.h"
 #include "platform/file_system.h"
+#include "tables/strictness.h"
 #include "tables/table_format.h"
 
 namespace brixnel {
-
-// What brixdump does with a table a definition file cannot express.
-enum class DumpMode {
-  kStrict,   // refuses it: a text is written only if it converts back exactly
-  kLenient,  // writes what can be expressed, and warns of every change
-};
 
 // The warnings a lenient dump shows of one table unless told otherwise:
 // about a screen's worth, so that a table of many changes does not flood.
@@ -22,12 +17,14 @@ constexpr uint64_t kDefaultMaxWarnings = 100;
 
 // Which tables to dump, how, and where the text goes.
 struct DumpRequest {
-  std::string switches = kSwitchesTable.name;
+  std::string switches = SwitchesTable::kName;
   bool switches_named = false;  // named by --switches: it must exist
-  std::string animated = kAnimatedTable.name;
+  std::string animated = AnimatedTable::kName;
   bool animated_named = false;
   std::string output;  // "" for standard output
-  DumpMode mode = DumpMode::kStrict;
+  // Strict: a table a definition file cannot express is refused; lenient:
+  // what can be expressed is written, and every change warned of.
+  Strictness mode = Strictness::kStrict;
   // The most warnings shown per table, 0 for all; the rest are counted in
   // one line at the table's end.
   uint64_t max_warnings = kDefaultMaxWarnings;

@@ -311,7 +311,7 @@ TEST(DumpTest, RefusesStandardOutputThatIsATable) {
   }
   // `brixdump --switches x.lmp > x.lmp` has emptied the table before the
   // run: that, not the empty table, is what both modes say.
-  for (DumpMode mode : {DumpMode::kStrict, DumpMode::kLenient}) {
+  for (Strictness mode : {Strictness::kStrict, Strictness::kLenient}) {
     MemoryFileSystem fs;
     fs.SetInput("x.lmp", "");
     fs.SetStandardOutput("x.lmp");
@@ -586,7 +586,7 @@ TEST(LenientDumpTest, SalvagesForeignTablesAndSaysWhatItChanged) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    MemoryDump dump = DumpInMemory(c.tables, {}, "\n", DumpMode::kLenient);
+    MemoryDump dump = DumpInMemory(c.tables, {}, "\n", Strictness::kLenient);
     EXPECT_EQ("", dump.message);
     EXPECT_EQ(c.warnings, dump.warnings);
     EXPECT_EQ(c.warnings.size(), dump.changes);
@@ -600,7 +600,7 @@ TEST(LenientDumpTest, SalvagesForeignTablesAndSaysWhatItChanged) {
     EXPECT_EQ(opening + kChangedRemark + c.text, dump.text);
     // The same, however the bytes arrive.
     MemoryDump cut =
-        DumpInMemory(c.tables, {1, 3, 22, 23, 24}, "\n", DumpMode::kLenient);
+        DumpInMemory(c.tables, {1, 3, 22, 23, 24}, "\n", Strictness::kLenient);
     EXPECT_EQ(dump.text, cut.text);
     EXPECT_EQ(dump.warnings, cut.warnings);
   }
@@ -654,7 +654,7 @@ TEST(LenientDumpTest, ShowsAtMostMaxWarningsOfEachTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.max);
     DumpRequest request;
-    request.mode = DumpMode::kLenient;
+    request.mode = Strictness::kLenient;
     request.max_warnings = c.max;
     StringSink out;
     Warnings warnings;
@@ -676,7 +676,7 @@ TEST(LenientDumpTest, ChangesNothingInTablesADefinitionFileCanExpress) {
              AnimRecord("01", Field("\xC3\xA9"), Field("B\r"), "FF FF FF 7F") +
                  kAnimatedTerminator);
   MemoryDump strict = DumpInMemory(tables);
-  MemoryDump lenient = DumpInMemory(tables, {}, "\r\n", DumpMode::kLenient);
+  MemoryDump lenient = DumpInMemory(tables, {}, "\r\n", Strictness::kLenient);
   EXPECT_EQ("", lenient.message);
   EXPECT_EQ(0u, lenient.changes);
   EXPECT_TRUE(lenient.warnings.empty());
@@ -687,7 +687,7 @@ TEST(LenientDumpTest, ChangesNothingInTablesADefinitionFileCanExpress) {
 TEST(LenientDumpTest, FailsLikeStrictWhenATableCannotBeRead) {
   const std::string broken = SwitchRecord(Field("A B"), Field("B"));
   DumpRequest request;
-  request.mode = DumpMode::kLenient;
+  request.mode = Strictness::kLenient;
   request.switches_named = true;
   request.animated = "old/animated.lmp";
   request.animated_named = true;

@@ -20,14 +20,14 @@ std::string ByteText(unsigned char c) {
   return text;
 }
 
-// Stores in *name the name that `field` holds when read as `reading` says,
+// Stores in *name the name that `field` holds when read as `strictness` says,
 // and in *change what that left out, or returns why it cannot be written;
 // `which` is "first" or "second".
-Status Name(std::string_view field, const char* which, Reading reading,
+Status Name(std::string_view field, const char* which, Strictness strictness,
             std::string_view* name, NameChange* change) {
   size_t length = 0;
   while (length < kNameFieldSize && field[length] != '\0') ++length;
-  if (reading == Reading::kSalvage) {
+  if (strictness == Strictness::kLenient) {
     // Names padded with spaces, or with left-overs after the zero byte,
     // come from other converters.
     for (size_t i = length; i < kNameFieldSize; ++i) {
@@ -47,7 +47,7 @@ Status Name(std::string_view field, const char* which, Reading reading,
                          ", which a name in a definition file cannot hold");
     }
   }
-  if (reading == Reading::kExact) {
+  if (strictness == Strictness::kStrict) {
     for (size_t i = length; i < kNameFieldSize; ++i) {
       if (field[i] != '\0') {
         return Error::Text(std::string(which) + " name holds the byte " +
@@ -62,7 +62,7 @@ Status Name(std::string_view field, const char* which, Reading reading,
 
 }  // namespace
 
-Status ExpressRecord(const StoredRecord& stored, Reading reading,
+Status ExpressRecord(const StoredRecord& stored, Strictness strictness,
                      TableRecord* out, NameChange changes[2]) {
   if (stored.section == SectionKind::None) {
     return Error::Text("kind " + std::to_string(stored.kind) +
@@ -72,9 +72,10 @@ Status ExpressRecord(const StoredRecord& stored, Reading reading,
   changes[0] = NameChange();
   changes[1] = NameChange();
   Status status =
-      Name(stored.first, "first", reading, &out->first, &changes[0]);
+      Name(stored.first, "first", strictness, &out->first, &changes[0]);
   if (status.ok()) {
-    status = Name(stored.second, "second", reading, &out->second, &changes[1]);
+    status =
+        Name(stored.second, "second", strictness, &out->second, &changes[1]);
   }
   if (!status.ok()) return status;
   if (stored.number > 0x7FFFFFFFu) {

@@ -6,6 +6,7 @@
 
 #include "common/error.h"
 #include "common/section_kind.h"
+#include "tables/strictness.h"
 #include "tables/table_format.h"
 
 namespace brixnel {
@@ -19,12 +20,6 @@ struct TableRecord {
   uint32_t number = 0;  // 0-65535 for a switch, 0-2147483647 otherwise
 };
 
-// How a record is taken into a definition file.
-enum class Reading {
-  kExact,    // as it is, or not at all
-  kSalvage,  // each name cut to what a data line can carry
-};
-
 // What salvaging left out of one name.
 struct NameChange {
   uint8_t stray_bytes = 0;      // non-zero bytes after its first zero byte
@@ -35,14 +30,14 @@ struct NameChange {
 
 // Stores in *out the data line of `stored`, if a definition file can express
 // it, and in changes[0] and changes[1] what was left out of the first and the
-// second name. Reading::kExact takes every name of 1 to 9 bytes that a data
+// second name. Strictness::kStrict takes every name of 1 to 9 bytes that a data
 // line can carry (no NUL, LF, 0x1A, space, tab or comma) padded with zero
-// bytes only; Reading::kSalvage takes a name as the bytes before its first
+// bytes only; Strictness::kLenient takes a name as the bytes before its first
 // zero byte (all 9 if there is none) without trailing spaces, if those are
 // 1 to 9 bytes that a data line can carry. Both need a kind of 0 or 1 and a
 // number of 0 to 2147483647. Otherwise returns the reason why not, as an
 // Error::Text that does not name the record ("first name is empty").
-Status ExpressRecord(const StoredRecord& stored, Reading reading,
+Status ExpressRecord(const StoredRecord& stored, Strictness strictness,
                      TableRecord* out, NameChange changes[2]);
 
 }  // namespace brixnel

@@ -43,7 +43,9 @@ class LineScanner {
 
   // Reads up to the next header or data line, or the end, or an error.
   // Two copies of the loop, so that a run's has no trace of the check's.
-  Result Next() { return check_ ? Scan<true>() : Scan<false>(); }
+  BRIXNEL_ALWAYS_INLINE Result Next() {
+    return check_ ? Scan<true>() : Scan<false>();
+  }
 
   // For a run, not a check: from now on the data lines of the sections
   // whose entry in `reported` (indexed by SectionKind) is false are passed
@@ -91,9 +93,10 @@ class LineScanner {
   Status SplitError(MessageId id) const;
   // Fills *field with the token of `size` bytes at `token` (size >= 1).
   static void FillNameField(const char* token, size_t size, NameField* field);
-  // Next(), for a check or not.
+  // Next(), for a check or not; inlined into each table's pass, whatever its
+  // size.
   template <bool kCheck>
-  Result Scan();
+  BRIXNEL_ALWAYS_INLINE inline Result Scan();
   // SplitDataLine() for the lines the word-at-a-time split does not take:
   // 64 bytes or longer, or a number of more than 8 digits.
   Status SplitLongDataLine(DataLine* out) const;

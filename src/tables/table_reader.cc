@@ -16,25 +16,27 @@ std::string RecordPlace::Text() const {
          std::to_string(offset);
 }
 
-TableReader::TableReader(const TableFormat& format, std::string name,
-                         RecordVisitor* visitor, Framing framing)
-    : format_(format),
-      name_(std::move(name)),
+template <class Table>
+TableReader<Table>::TableReader(std::string name, RecordVisitor* visitor,
+                                Strictness strictness)
+    : name_(std::move(name)),
       visitor_(visitor),
-      framing_(framing),
-      mark_size_(framing == Framing::kExact ? format.terminator.size()
-                                            : format.end_mark_size),
+      strictness_(strictness),
+      mark_size_(strictness == Strictness::kStrict ? Table::kTerminator.size()
+                                                   : Table::kEndMarkSize),
       terminator_matched_(mark_size_) {
   place_.table = &name_;
 }
 
-bool TableReader::IsEndMark(const char* data) const {
-  return std::memcmp(data, format_.terminator.data(), mark_size_) == 0;
+template <class Table>
+bool TableReader<Table>::IsEndMark(const char* data) const {
+  return std::memcmp(data, Table::kTerminator.data(), mark_size_) == 0;
 }
 
-void TableReader::AfterMark(const char* data, const char* end) {
+template <class Table>
+void TableReader<Table>::AfterMark(const char* data, const char* end) {
   // The terminator's remaining bytes, as far as they are there.
-  const std::string_view terminator = format_.terminator;
+  const std::string_view terminator = Table::kTerminator;
   while (data < end && terminator_matched_ == mark_size_ + after_mark_ &&
          terminator_matched_ < terminator.size()) {
     if (*data == terminator[terminator_matched_]) ++terminator_matched_;
@@ -44,27 +46,30 @@ void TableReader::AfterMark(const char* data, const char* end) {
   after_mark_ += static_cast<uint64_t>(end - data);
 }
 
-Status TableReader::Fail(std::string_view reason) {
+template <class Table>
+Status TableReader<Table>::Fail(std::string_view reason) {
   if (failure_.ok()) failure_ = place_.Problem(reason);
   return failure_;
 }
 
-Status TableReader::Record(const char* data) {
+template <class Table>
+Status TableReader<Table>::Record(const char* data) {
   if (visitor_ != nullptr) {
-    Status status = visitor_->OnRecord(format_.decode(data), place_);
+    Status status = visitor_->OnRecord(Table::Decode(data), place_);
     if (!status.ok()) {
       failure_ = status;
       return status;
     }
   }
   ++place_.index;
-  place_.offset += format_.record_size;
+  place_.offset += Table::kRecordSize;
   return Status::Ok();
 }
 
-Status TableReader::Feed(const char* data, size_t size) {
+template <class Table>
+Status TableReader<Table>::Feed(const char* data, size_t size) {
   if (!failure_.ok()) return failure_;
-  const size_t record_size = format_.record_size;
+  const size_t record_size = Table::kRecordSize;
   const char* end = data + size;
   while (data < end) {
     if (ended_) {
@@ -107,12 +112,13 @@ Status TableReader::Feed(const char* data, size_t size) {
   return Status::Ok();
 }
 
-Status TableReader::End(TableEnd* end) {
+template <class Table>
+Status TableReader<Table>::End(TableEnd* end) {
   if (!failure_.ok()) return failure_;
   TableEnd found;
   found.place = place_;
   if (ended_) {
-    const uint64_t terminator_size = format_.terminator.size();
+    const uint64_t terminator_size = Table::kTerminator.size();
     if (terminator_matched_ < terminator_size) {
       found.how = TableEnd::How::kOtherMark;
       found.extra = mark_size_ + after_mark_;
@@ -129,7 +135,7 @@ Status TableReader::End(TableEnd* end) {
     found.how = TableEnd::How::kNoTerminator;
   }
   if (end != nullptr) *end = found;
-  if (framing_ == Framing::kSalvage) return Status::Ok();
+  if (strictness_ == Strictness::kLenient) return Status::Ok();
   // Read exactly: the tables of a failed or interrupted run end without
   // their terminator.
   switch (found.how) {
@@ -147,5 +153,8 @@ Status TableReader::End(TableEnd* end) {
   }
   return Fail("the table ends without its terminator");
 }
+
+template class TableReader<SwitchesTable>;
+template class TableReader<AnimatedTable>;
 
 }  // namespace brixnel

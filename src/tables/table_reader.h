@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/error.h"
+#include "tables/strictness.h"
 #include "tables/table_format.h"
 
 namespace brixnel {
@@ -33,19 +34,10 @@ class RecordVisitor {
                           const RecordPlace& place) = 0;
 };
 
-// How a table's end is found.
-enum class Framing {
-  // Whole records, then the terminator, then nothing; anything else is an
-  // error. The terminator is recognised by all its bytes.
-  kExact,
-  // The table ends at the first record position that starts with the
-  // format's end mark (TableFormat::end_mark_size), or after its last whole
-  // record; what follows the mark, or a cut record, is not read as records.
-  kSalvage,
-};
-
-// How a table read with Framing::kSalvage ended; `place` is where its end
-// stands (the records before it counted in place.index).
+// How a table ended, which a lenient reading reports and a strict one
+// refuses unless it is the terminator; `place` is where its end stands (the
+// records before it counted in place.index), and names the table by the
+// reader's name, so it is valid as long as the reader is.
 struct TableEnd {
   enum class How {
     kTerminator,      // the terminator, then nothing
@@ -60,19 +52,24 @@ struct TableEnd {
   uint64_t extra = 0;
 };
 
-// Frames one table fed in pieces of any size into its records and decodes
-// them. With Framing::kExact a table that is not exactly whole records and
-// its terminator (it ends part of the way into a record, or without its
-// terminator, or bytes follow the terminator) is an error, with a message
-// that names the table, the record (from 1) and its byte offset; with
-// Framing::kSalvage every sequence of bytes is a table, and End() says how
-// it ended.
+// Frames one table of the type `Table` (SwitchesTable or AnimatedTable),
+// fed in pieces of any size, into its records and decodes them. Read
+// strictly, a table is whole records, then the terminator, recognised by
+// all its bytes, then nothing; one that is not (it ends part of the way into
+// a record, or without its terminator, or bytes follow the terminator) is
+// an error, with a message that names the table, the record (from 1) and
+// its byte offset. Read leniently, every sequence of bytes is a table: it
+// ends at the first record position that starts with the table's end mark
+// (Table::kEndMarkSize bytes of its terminator), or after its last whole
+// record; what follows the mark, or a cut record, is not read as records,
+// and End() says how it ended.
+template <class Table>
 class TableReader {
  public:
-  // Makes a reader of the table `format`, called `name` in messages, that
-  // hands its records to `visitor` (not owned; may be null).
-  TableReader(const TableFormat& format, std::string name,
-              RecordVisitor* visitor, Framing framing = Framing::kExact);
+  // Makes a reader of the table, called `name` in messages, that hands its
+  // records to `visitor` (not owned; may be null).
+  TableReader(std::string name, RecordVisitor* visitor,
+              Strictness strictness = Strictness::kStrict);
   // Not copyable: it keeps a partial record in a buffer of its own and
   // points into it.
   TableReader(const TableReader&) = delete;
@@ -80,7 +77,7 @@ class TableReader {
 
   // Decodes the next `size` bytes; after a first error returns it again.
   Status Feed(const char* data, size_t size);
-  // Ends the table: with Framing::kExact an error unless it was whole
+  // Ends the table: read strictly, an error unless it was whole
   // records and its terminator, with nothing after it. Stores in *end (may
   // be null) how the table ended.
   Status End(TableEnd* end = nullptr);
@@ -95,16 +92,15 @@ class TableReader {
   // Returns the error `reason` about the record at the current place.
   Status Fail(std::string_view reason);
 
-  const TableFormat& format_;
   std::string name_;
   RecordVisitor* visitor_;
-  Framing framing_;
-  size_t mark_size_;              // bytes of the terminator that end it
-  RecordPlace place_;             // of the record being decoded
-  bool ended_ = false;            // the end mark has been read
-  uint64_t after_mark_ = 0;       // bytes that followed it
-  size_t terminator_matched_;     // the terminator's bytes found at the end
-  char pending_[kMaxRecordSize];  // a record cut across two pieces
+  Strictness strictness_;
+  size_t mark_size_;                  // bytes of the terminator that end it
+  RecordPlace place_;                 // of the record being decoded
+  bool ended_ = false;                // the end mark has been read
+  uint64_t after_mark_ = 0;           // bytes that followed it
+  size_t terminator_matched_;         // the terminator's bytes found at the end
+  char pending_[Table::kRecordSize];  // a record cut across two pieces
   size_t pending_size_ = 0;
   Status failure_;  // the first error, once found
 };

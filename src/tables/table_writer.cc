@@ -6,24 +6,25 @@
 
 namespace brixnel {
 
-TableWriter::TableWriter(const TableFormat& format, FileSystem* fs)
-    : format_(format), fs_(fs) {}
+TableBlocks::TableBlocks(const char* name, size_t record_size,
+                         std::string_view terminator, FileSystem* fs)
+    : name_(name),
+      record_size_(record_size),
+      terminator_(terminator),
+      fs_(fs) {}
 
-Status TableWriter::OnHeader(SectionKind section) {
-  // The animated table's sections share it: only its first header starts
-  // it, so later [FLATS] or [TEXTURES] sections add to it instead of
-  // truncating it. [SWITCHES] may stand once only.
-  if (!Handles(section) || sink_ != nullptr) return Status::Ok();
-  sink_ = fs_->CreateTable(format_.name);
+Status TableBlocks::Create() {
+  if (sink_ != nullptr) return Status::Ok();
+  sink_ = fs_->CreateTable(name_);
   if (sink_ == nullptr) {
-    return Error::About(MessageId::kCannotWrite, format_.name);
+    return Error::About(MessageId::kCannotWrite, name_);
   }
   created_ = true;
   if (buffer_ == nullptr) buffer_.reset(new char[capacity_]);
   return Status::Ok();
 }
 
-bool TableWriter::Flush() {
+bool TableBlocks::Flush() {
   if (capacity_ < kFirstBlockSize) {
     std::unique_ptr<char[]> block(new char[kFirstBlockSize]);
     std::memcpy(block.get(), buffer_.get(), used_);
@@ -45,7 +46,7 @@ bool TableWriter::Flush() {
   return true;
 }
 
-void TableWriter::StartWritingBehind() {
+void TableBlocks::StartWritingBehind() {
   tried_behind_ = true;
   // Where memory or a thread is short, the writer goes on with its first
   // block, written here each time it fills.
@@ -60,7 +61,7 @@ void TableWriter::StartWritingBehind() {
   capacity_ = kBlockSize;
 }
 
-bool TableWriter::Settle() {
+bool TableBlocks::Settle() {
   if (behind_ != nullptr && behind_->in_flight()) {
     (void)Count(behind_->Wait(), handed_);
   }
@@ -69,35 +70,35 @@ bool TableWriter::Settle() {
   return !failed_;
 }
 
-bool TableWriter::WriteGathered() {
+bool TableBlocks::WriteGathered() {
   const size_t size = used_;
   used_ = 0;
   return size == 0 || Count(sink_->Write(buffer_.get(), size), size);
 }
 
-bool TableWriter::Count(size_t taken, size_t asked) {
+bool TableBlocks::Count(size_t taken, size_t asked) {
   written_ += taken;
   if (taken == asked) return true;
   failed_ = true;
   // Records come first and the terminator last, and no terminator is longer
   // than a record, so rounding down to whole records also drops a partial
   // terminator.
-  (void)sink_->Cut(written_ - written_ % format_.record_size);
+  (void)sink_->Cut(written_ - written_ % record_size_);
   return false;
 }
 
-Status TableWriter::WriteError() const {
-  return Error::About(MessageId::kErrorWriting, format_.name);
+Status TableBlocks::WriteError() const {
+  return Error::About(MessageId::kErrorWriting, name_);
 }
 
-Status TableWriter::Suspend() {
+Status TableBlocks::Suspend() {
   // Without a thread, a failed write has been reported where it happened.
   if (behind_ == nullptr) return Status::Ok();
   bool written = Settle();
   // A few records gathered since the last block stay gathered, to be
   // written with the terminator in one write, as a table written in one go
   // would be; more are written now.
-  const bool keep = used_ + format_.terminator.size() <= kStartBlockSize;
+  const bool keep = used_ + terminator_.size() <= kStartBlockSize;
   if (written && !keep) written = WriteGathered();
   behind_.reset();  // its thread ends; the sink stays open
   spare_.reset();
@@ -109,11 +110,11 @@ Status TableWriter::Suspend() {
   return written ? Status::Ok() : WriteError();
 }
 
-Status TableWriter::Finish() {
+Status TableBlocks::Finish() {
   // Every table that was started ends with its terminator, whichever
   // section closes the file: a consumer finds the end of the table by it.
   if (sink_ == nullptr) return Status::Ok();
-  const std::string_view terminator = format_.terminator;
+  const std::string_view terminator = terminator_;
   if (used_ + terminator.size() > capacity_ && !Flush()) {
     (void)Close();
     return WriteError();
@@ -123,13 +124,13 @@ Status TableWriter::Finish() {
   return Close();
 }
 
-Status TableWriter::Abandon() {
+Status TableBlocks::Abandon() {
   const bool earlier_written = Settle();
   (void)Close();
   return earlier_written ? Status::Ok() : WriteError();
 }
 
-Status TableWriter::Close() {
+Status TableBlocks::Close() {
   if (sink_ == nullptr) return Status::Ok();
   bool written = Settle() && WriteGathered();
   behind_.reset();  // its thread ends before the sink is closed

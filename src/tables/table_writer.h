@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "common/data_line.h"
 #include "common/error.h"
@@ -14,8 +15,11 @@
 
 namespace brixnel {
 
-// Writes one table from the data lines of its sections, in large blocks:
-// the table is created at the first header of a section it is made from
+// The blocks of one table's file, whatever the table: the part of its writer
+// that needs no layout but the record size, compiled once for both tables.
+// TableWriter below is the writer of one table type over it.
+//
+// A table is created at the first header of a section it is made from
 // (later headers add to it), receives one record per data line of those
 // sections, and ends with its terminator. Failures are reported with the
 // table's name: "Cannot open NAME for writing" and "Error writing NAME". A
@@ -28,7 +32,7 @@ namespace brixnel {
 // It is then still the failure reported, by the next call or by Finish()
 // or Abandon(), and the records made after that block are not written: the
 // table and the message are those of a writer that waited for each block.
-class TableWriter {
+class TableBlocks {
  public:
   // Bytes gathered before they are handed to the sink: a first block, and
   // then, for a table that outgrows it, larger ones written behind. Each
@@ -45,26 +49,25 @@ class TableWriter {
   static constexpr size_t kFirstBlockSize = 64 * 1024;
   static constexpr size_t kBlockSize = 1024 * 1024;
 
-  // Makes a writer of the table `format` that creates it in `fs` (not
-  // owned); nothing is created yet.
-  TableWriter(const TableFormat& format, FileSystem* fs);
+  // Makes the blocks of the table file `name`, of `record_size`-byte
+  // records ended by `terminator`, created in `fs` (not owned); nothing is
+  // created yet.
+  TableBlocks(const char* name, size_t record_size, std::string_view terminator,
+              FileSystem* fs);
+  TableBlocks(const TableBlocks&) = delete;
+  TableBlocks& operator=(const TableBlocks&) = delete;
 
-  // Returns true for the sections whose data lines this table is made from.
-  bool Handles(SectionKind section) const { return format_.handles(section); }
-  // Creates the table at the first header of a section it is made from.
-  Status OnHeader(SectionKind section);
-  // Appends the record of `data`, a data line of `section`, to a writer of
-  // the table kFormat (the format it was made with): the record's layout is
-  // then constant where this is compiled.
-  template <const TableFormat& kFormat>
-  Status OnDataLineOf(SectionKind section, const DataLine& data) {
-    if (used_ + kFormat.record_size > capacity_ && !Flush()) {
-      return WriteError();
-    }
-    EncodeRecord(kFormat, section, data, buffer_.get() + used_);
-    used_ += kFormat.record_size;
-    return Status::Ok();
+  // Creates the table, unless it was created already.
+  Status Create();
+  // Returns room for the next `size` bytes of records, to be filled and
+  // then counted by Used(); null if a block could not be written, which is
+  // then WriteError().
+  char* Room(size_t size) {
+    if (used_ + size > capacity_ && !Flush()) return nullptr;
+    return buffer_.get() + used_;
   }
+  // Counts `size` bytes filled at Room(size).
+  void Used(size_t size) { used_ += size; }
   // Readies the table to wait, open and without its terminator, until its
   // run knows whether it is complete (then Finish()) or not (Abandon()): a
   // table written behind has its records written, its thread ended and its
@@ -81,6 +84,8 @@ class TableWriter {
   Status Abandon();
   // Returns true once the table has been created.
   bool created() const { return created_; }
+  // Returns the error of a table whose bytes could not be written.
+  Status WriteError() const;
 
  private:
   // Makes room in a full block: grows a first block short of its full size,
@@ -104,10 +109,10 @@ class TableWriter {
   // Writes what is gathered, if the blocks before it were written, and
   // closes the table, if it is open.
   Status Close();
-  // Returns the error of a table whose bytes could not be written.
-  Status WriteError() const;
 
-  const TableFormat& format_;
+  const char* name_;
+  size_t record_size_;
+  std::string_view terminator_;
   FileSystem* fs_;
   uint64_t written_ = 0;  // bytes the sink has taken
   std::unique_ptr<ByteSink> sink_;
@@ -122,6 +127,34 @@ class TableWriter {
   // Declared after what it uses (the sink and the blocks), so that it is
   // destroyed first, waiting for its block.
   std::unique_ptr<WriteBehind> behind_;
+};
+
+// Writes the table `Table` (SwitchesTable or AnimatedTable) from the data
+// lines of its sections, with its layout as constants where it is compiled.
+template <class Table>
+class TableWriter : public TableBlocks {
+ public:
+  // Makes a writer of the table that creates it in `fs` (not owned);
+  // nothing is created yet.
+  explicit TableWriter(FileSystem* fs)
+      : TableBlocks(Table::kName, Table::kRecordSize, Table::kTerminator, fs) {}
+
+  // Creates the table at the first header of a section it is made from.
+  Status OnHeader(SectionKind section) {
+    // The animated table's sections share it: only its first header starts
+    // it, so later [FLATS] or [TEXTURES] sections add to it instead of
+    // truncating it. [SWITCHES] may stand once only.
+    return Table::Handles(section) ? Create() : Status::Ok();
+  }
+  // Appends the record of `data`, a data line of `section`, one of the
+  // table's sections.
+  Status OnDataLine(SectionKind section, const DataLine& data) {
+    char* record = Room(Table::kRecordSize);
+    if (record == nullptr) return WriteError();
+    Table::Encode(section, data, record);
+    Used(Table::kRecordSize);
+    return Status::Ok();
+  }
 };
 
 }  // namespace brixnel
