@@ -4,6 +4,7 @@
 
 #include "common/name_field.h"
 #include "common/one_line.h"
+#include "common/text_bytes.h"
 
 namespace brixnel {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 // Returns true for the bytes a name token cannot hold: the token delimiters,
 // the line end and the end-of-file mark (NUL ends the name, see Name()).
 bool IsForbiddenInName(unsigned char c) {
-  return c == ' ' || c == '\t' || c == ',' || c == '\n' || c == 0x1A;
+  return IsDelimiter(static_cast<char>(c)) || c == '\n' || c == 0x1A;
 }
 
 std::string ByteText(unsigned char c) {

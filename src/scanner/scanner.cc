@@ -3,40 +3,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/text_bytes.h"
 #include "scanner/byte_words.h"
 #include "scanner/trim.h"
 
 namespace brixnel {
-namespace {
-
-// Token delimiters: space, tab and comma, looked up in one table because
-// every byte of every data line passes through this test.
-struct DelimiterTable {
-  bool is[256] = {};
-  constexpr DelimiterTable() {
-    is[static_cast<unsigned char>(' ')] = true;
-    is[static_cast<unsigned char>('\t')] = true;
-    is[static_cast<unsigned char>(',')] = true;
-  }
-};
-constexpr DelimiterTable kDelimiters;
-
-inline bool IsDelimiter(char c) {
-  return kDelimiters.is[static_cast<unsigned char>(c)];
-}
-
-// Returns the next token in [*pos, end) and moves *pos past it; returns an
-// empty token when only delimiters remain.
-inline std::string_view NextToken(const char** pos, const char* end) {
-  const char* p = *pos;
-  while (p < end && IsDelimiter(*p)) ++p;
-  const char* begin = p;
-  while (p < end && !IsDelimiter(*p)) ++p;
-  *pos = p;
-  return std::string_view(begin, static_cast<size_t>(p - begin));
-}
-
-}  // namespace
 
 void LineScanner::ReportDataLinesOf(const bool (&reported)[4]) {
   std::memcpy(reported_, reported, sizeof reported_);
