@@ -33,8 +33,8 @@ constexpr bool kContractsChecked = true;
 
 }  // namespace brixnel
 
-#define BRIXNEL_ASSERT(condition)                                      \
-  ((condition) ? static_cast<void>(0)                                  \
+#define BRIXNEL_ASSERT(condition)     \
+  ((condition) ? static_cast<void>(0) \
                : ::brixnel::ContractFailed(#condition, __FILE__, __LINE__))
 
 #else

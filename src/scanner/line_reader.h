@@ -97,6 +97,12 @@ class LineReader {
   // mark is reached, kError when the source fails. Nothing is delivered
   // afterwards: Next() returns kEnd.
   Result ConsumeRest();
+  // True if kSlack bytes from `at` on may be read: `at` lies in a piece
+  // just delivered, or at the end of the buffered bytes. For contracts.
+  bool SlackReadable(const char* at) const {
+    return at >= buffer_.get() && at <= end_;
+  }
+
   // One past the raw bytes of the piece just read, its line end included
   // (a piece's raw bytes start at its text's first byte); valid after a
   // kPiece until the next call. A piece ended its physical line if the byte

@@ -1,8 +1,12 @@
 #include "scanner/scanner.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "common/one_line.h"
 #include "common/text_bytes.h"
 #include "scanner/byte_words.h"
 #include "scanner/trim.h"
@@ -35,6 +39,33 @@ static_assert(LineReader::kSlack >= 64 + 16, "the fast split reads 80 bytes");
 
 Status LineScanner::SplitError(MessageId id) const {
   return Error::AtLine(id, line_number_);
+}
+
+void LineScanner::CompareWithPlainSplit(const Status& quick,
+                                        const DataLine& data) const {
+  DataLine plain_data;
+  const Status plain = SplitLongDataLine(&plain_data);
+  const char* differs = nullptr;
+  if (quick.ok() != plain.ok()) {
+    differs = "one split fails, the other not";
+  } else if (!quick.ok()) {
+    if (FormatMessage(quick.error()) != FormatMessage(plain.error())) {
+      differs = "the errors differ";
+    }
+  } else if (data.number != plain_data.number ||
+             data.first != plain_data.first ||
+             data.second != plain_data.second) {
+    differs = "the fields differ";
+  }
+  if (differs == nullptr) return;
+  std::string line;
+  AppendOneLine(&line, text_);
+  std::fprintf(stderr,
+               "the quick split and the plain split differ on line %lld "
+               "(%s): \"%s\"\n",
+               static_cast<long long>(line_number_), differs, line.c_str());
+  std::fflush(stderr);
+  std::abort();
 }
 
 Status LineScanner::SplitLongDataLine(DataLine* out) const {

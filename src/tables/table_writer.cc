@@ -24,6 +24,7 @@ Status TableWriter::OnHeader(SectionKind section) {
 }
 
 bool TableWriter::Flush() {
+  BRIXNEL_ASSERT(used_ <= capacity_);
   if (capacity_ < kFirstBlockSize) {
     std::unique_ptr<char[]> block(new char[kFirstBlockSize]);
     std::memcpy(block.get(), buffer_.get(), used_);
@@ -38,6 +39,7 @@ bool TableWriter::Flush() {
     return true;
   }
   if (!Settle()) return false;
+  BRIXNEL_ASSERT(capacity_ == kBlockSize && spare_ != nullptr);
   behind_->Start(buffer_.get(), used_);
   handed_ = used_;
   buffer_.swap(spare_);
@@ -70,6 +72,7 @@ bool TableWriter::Settle() {
 }
 
 bool TableWriter::WriteGathered() {
+  BRIXNEL_ASSERT(used_ <= capacity_);
   const size_t size = used_;
   used_ = 0;
   return size == 0 || Count(sink_->Write(buffer_.get(), size), size);
@@ -102,6 +105,7 @@ Status TableWriter::Suspend() {
   behind_.reset();  // its thread ends; the sink stays open
   spare_.reset();
   // Room for what is kept and the terminator, which is all that may follow.
+  BRIXNEL_ASSERT(used_ + format_.terminator.size() <= kStartBlockSize);
   std::unique_ptr<char[]> block(new char[kStartBlockSize]);
   std::memcpy(block.get(), buffer_.get(), used_);
   buffer_ = std::move(block);
@@ -118,6 +122,7 @@ Status TableWriter::Finish() {
     (void)Close();
     return WriteError();
   }
+  BRIXNEL_ASSERT(used_ + terminator.size() <= capacity_);
   std::memcpy(buffer_.get() + used_, terminator.data(), terminator.size());
   used_ += terminator.size();
   return Close();

@@ -7,6 +7,7 @@
 
 #include "common/data_line.h"
 #include "common/error.h"
+#include "common/invariant.h"
 #include "common/section_kind.h"
 #include "platform/file_system.h"
 #include "platform/write_behind.h"
@@ -61,6 +62,8 @@ class TableWriter {
     if (used_ + kFormat.record_size > capacity_ && !Flush()) {
       return WriteError();
     }
+    BRIXNEL_ASSERT(buffer_ != nullptr &&
+                   used_ + kFormat.record_size <= capacity_);
     EncodeRecord(kFormat, section, data, buffer_.get() + used_);
     used_ += kFormat.record_size;
     return Status::Ok();
@@ -114,8 +117,8 @@ class TableWriter {
   std::unique_ptr<char[]> buffer_;     // the block being filled
   std::unique_ptr<char[]> spare_;      // the block being written behind
   size_t capacity_ = kStartBlockSize;  // of each block
-  size_t used_ = 0;
-  size_t handed_ = 0;  // bytes of the block being written behind
+  size_t used_ = 0;    // of the block being filled: <= capacity_
+  size_t handed_ = 0;  // bytes of the block being written behind: <= capacity_
   bool failed_ = false;
   bool tried_behind_ = false;  // StartWritingBehind() has run
   bool created_ = false;
