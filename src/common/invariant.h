@@ -28,9 +28,6 @@ namespace brixnel {
   std::abort();
 }
 
-// True in a build that checks contracts.
-constexpr bool kContractsChecked = true;
-
 }  // namespace brixnel
 
 #define BRIXNEL_ASSERT(condition)     \
@@ -38,10 +35,6 @@ constexpr bool kContractsChecked = true;
                : ::brixnel::ContractFailed(#condition, __FILE__, __LINE__))
 
 #else
-
-namespace brixnel {
-constexpr bool kContractsChecked = false;
-}  // namespace brixnel
 
 #define BRIXNEL_ASSERT(condition) static_cast<void>(sizeof(!(condition)))
 

@@ -41,6 +41,7 @@ Status LineScanner::SplitError(MessageId id) const {
   return Error::AtLine(id, line_number_);
 }
 
+#if defined(BRIXNEL_ASSERTS_ENABLED)
 void LineScanner::CompareWithPlainSplit(const Status& quick,
                                         const DataLine& data) const {
   DataLine plain_data;
@@ -67,6 +68,7 @@ void LineScanner::CompareWithPlainSplit(const Status& quick,
   std::fflush(stderr);
   std::abort();
 }
+#endif
 
 Status LineScanner::SplitLongDataLine(DataLine* out) const {
   const char* pos = text_.data();

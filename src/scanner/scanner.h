@@ -260,7 +260,9 @@ BRIXNEL_ALWAYS_INLINE inline void LineScanner::FillNameField(const char* token,
 BRIXNEL_ALWAYS_INLINE inline Status LineScanner::SplitDataLine(
     DataLine* out) const {
   Status status = SplitQuickly(out);
-  if (kContractsChecked) CompareWithPlainSplit(status, *out);
+#if defined(BRIXNEL_ASSERTS_ENABLED)
+  CompareWithPlainSplit(status, *out);
+#endif
   return status;
 }
 
