@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/invariant.h"
 #include "common/text_bytes.h"
 
 #if defined(__SSE2__)
@@ -128,6 +129,7 @@ inline unsigned GatherFlags(uint64_t flags) {
 // top, so that zero bytes stand in for leading zeros; then neighbouring
 // digits, pairs and quadruples are combined in one multiplication each.
 inline uint32_t ParseDigits(uint64_t word, unsigned count) {
+  BRIXNEL_ASSERT(count >= 1 && count <= 8);
   uint64_t v = (word - kLowBits * '0') << (8 * (8 - count));
   v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
   v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;

@@ -33,6 +33,7 @@ void LineReader::FindNul() {
 bool LineReader::Fill() {
   char* base = buffer_.get();
   size_t kept = static_cast<size_t>(end_ - pos_);
+  BRIXNEL_ASSERT(pos_ >= base && kept < kWindow);  // called only then
   std::memmove(base, pos_, kept);
   pos_ = base;
   char* end = base + kept;

@@ -53,7 +53,8 @@ class LineReader {
     // tells that the piece is seen whole and holds no NUL.
     if (pos_ < quick_end_) {
       // The window from pos_ on is buffered: so are the chunks before it.
-      BRIXNEL_ASSERT(end_ - pos_ >= static_cast<ptrdiff_t>(kWindow));
+      BRIXNEL_ASSERT(end_ - pos_ >= static_cast<ptrdiff_t>(kWindow) &&
+                     nul_ - pos_ >= static_cast<ptrdiff_t>(kWindow));
       const char* start = pos_;
       const char* reach = start + kMaxPiece;
       const char* lf;

@@ -249,6 +249,7 @@ extern template LineScanner::Result LineScanner::Scan<true>();
 BRIXNEL_ALWAYS_INLINE inline void LineScanner::FillNameField(const char* token,
                                                              size_t size,
                                                              NameField* field) {
+  BRIXNEL_ASSERT(size >= 1 && size < 64);
   const uint64_t head_mask =
       size < 8 ? (uint64_t{1} << (8 * size)) - 1 : ~uint64_t{0};
   StoreWord(field->data(), LoadWord(token) & head_mask);
@@ -319,6 +320,8 @@ BRIXNEL_ALWAYS_INLINE inline Status LineScanner::SplitQuickly(
   if (starts == 0) return SplitError(MessageId::kMissingThird);
   const uint64_t third = CountTrailingZeros(starts);
   const uint64_t third_end = CountTrailingZeros(ends);
+  BRIXNEL_ASSERT(second < second_end && second_end < third &&
+                 third < third_end && third_end <= n);
 
   out->number = static_cast<int32_t>(number);
   FillNameField(p + second, second_end - second, &out->first);
