@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <utility>
 
 namespace brixnel {
 
@@ -16,13 +17,17 @@ constexpr char kDelimiters[] = {' ', '\t', ','};
 // A different set from the delimiters: a comma is no blank.
 constexpr char kBlanks[] = {' ', '\t'};
 
-// True if `c` is one of `set`.
+// True if `c` is one of `set`. Written out as one comparison per member,
+// as by hand: a loop over the set made the trimming too large for the
+// compiler to inline on the scanner's path.
+template <size_t kSize, size_t... kIndex>
+constexpr bool IsOneOf(const char (&set)[kSize], char c,
+                       std::index_sequence<kIndex...>) {
+  return ((c == set[kIndex]) || ...);
+}
 template <size_t kSize>
 constexpr bool IsOneOf(const char (&set)[kSize], char c) {
-  for (char member : set) {
-    if (c == member) return true;
-  }
-  return false;
+  return IsOneOf(set, c, std::make_index_sequence<kSize>());
 }
 
 // True for a token delimiter.

@@ -106,7 +106,9 @@ LineReader::Result LineReader::NextPiece(std::string_view* text) {
   const char* start = pos_;
   const char* reach = start + std::min(avail, kWindow);
   const char* lf = nullptr;
-  if (NextLineEnd(&ends_, reach, reach, &lf) && lf < reach) {
+  if (NextLineEnd(
+          &ends_, [reach](const char* chunk) { return chunk < reach; }, &lf) &&
+      lf < reach) {
     BRIXNEL_ASSERT(lf >= start);
     size_t n = static_cast<size_t>(lf - start);  // bytes before the LF
     if (n > 0 && lf[-1] == '\r') {
@@ -143,7 +145,10 @@ int64_t LineReader::SkipDigitPieces() {
   int64_t skipped = 0;
   for (;;) {
     const char* lf = nullptr;
-    if (!NextLineEnd(&ends, pos + kMaxPiece, chunk_reach, &lf) ||
+    auto may_move = [pos, chunk_reach](const char* chunk) {
+      return chunk < pos + kMaxPiece && chunk < chunk_reach;
+    };
+    if (!NextLineEnd(&ends, may_move, &lf) ||
         lf - pos >= static_cast<ptrdiff_t>(kMaxPiece) || lf >= nul ||
         static_cast<unsigned char>(*pos - '0') >= 10) {
       break;

@@ -56,9 +56,11 @@ class LineReader {
       BRIXNEL_ASSERT(end_ - pos_ >= static_cast<ptrdiff_t>(kWindow) &&
                      nul_ - pos_ >= static_cast<ptrdiff_t>(kWindow));
       const char* start = pos_;
-      const char* reach = start + kMaxPiece;
       const char* lf;
-      if (NextLineEnd(&ends_, reach, reach, &lf)) {
+      if (NextLineEnd(
+              &ends_,
+              [start](const char* chunk) { return chunk < start + kMaxPiece; },
+              &lf)) {
         BRIXNEL_ASSERT(lf >= start && *lf == '\n');
         if (lf - start < static_cast<ptrdiff_t>(kMaxPiece)) {
           ends_.bits &= ends_.bits - 1;
@@ -146,20 +148,19 @@ class LineReader {
   };
   // The one way to the next line end, for the reader's state or a copy of
   // it: finds the first LF marked in *ends, moving on a chunk at a time
-  // while none is marked and the next chunk starts below both
-  // `piece_reach` and `chunk_reach`; returns false if none is marked where
-  // it stops, else true with the LF in *lf. (A bool rather than a null
-  // pointer: the count of zeros is opaque to the compiler, which could not
-  // see that the pointer is never null and would test it again.) Chunks are
-  // marked only while scan + 64 < end_, so the bounds a caller passes are at
-  // most end_ where that is not known otherwise; the chunk marked ahead then
-  // ends in the slack.
-  BRIXNEL_ALWAYS_INLINE bool NextLineEnd(LineEnds* ends,
-                                         const char* piece_reach,
-                                         const char* chunk_reach,
+  // while none is marked and `may_move(start of the next chunk)` says yes;
+  // returns false if none is marked where it stops, else true with the LF
+  // in *lf. The bound is a predicate, evaluated only where the search moves
+  // on, so that a caller's bounds cost nothing on the way of a line whose
+  // LF is marked already. Chunks are marked only while scan + 64 < end_:
+  // the predicate says no from end_ on where that is not known otherwise,
+  // and the chunk marked ahead then ends in the slack. (A bool rather than a
+  // null pointer: the count of zeros is opaque to the compiler, which could
+  // not see that the pointer is never null and would test it again.)
+  template <typename MayMove>
+  BRIXNEL_ALWAYS_INLINE bool NextLineEnd(LineEnds* ends, MayMove may_move,
                                          const char** lf) const {
-    while (ends->bits == 0 && ends->scan + 64 < piece_reach &&
-           ends->scan + 64 < chunk_reach) {
+    while (ends->bits == 0 && may_move(ends->scan + 64)) {
       BRIXNEL_ASSERT(ends->scan + 64 < end_);
       ends->scan += 64;
       ends->bits = ends->next;

@@ -260,11 +260,13 @@ BRIXNEL_ALWAYS_INLINE inline void LineScanner::FillNameField(const char* token,
 // inlined there whatever the compiler's estimate of the pass's size.
 BRIXNEL_ALWAYS_INLINE inline Status LineScanner::SplitDataLine(
     DataLine* out) const {
-  Status status = SplitQuickly(out);
 #if defined(BRIXNEL_ASSERTS_ENABLED)
+  Status status = SplitQuickly(out);
   CompareWithPlainSplit(status, *out);
-#endif
   return status;
+#else
+  return SplitQuickly(out);
+#endif
 }
 
 BRIXNEL_ALWAYS_INLINE inline Status LineScanner::SplitQuickly(
