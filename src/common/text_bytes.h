@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <string_view>
-#include <utility>
 
 namespace brixnel {
 
@@ -17,23 +16,18 @@ constexpr char kDelimiters[] = {' ', '\t', ','};
 // A different set from the delimiters: a comma is no blank.
 constexpr char kBlanks[] = {' ', '\t'};
 
-// True if `c` is one of `set`. Written out as one comparison per member,
-// as by hand: a loop over the set made the trimming too large for the
-// compiler to inline on the scanner's path.
-template <size_t kSize, size_t... kIndex>
-constexpr bool IsOneOf(const char (&set)[kSize], char c,
-                       std::index_sequence<kIndex...>) {
-  return ((c == set[kIndex]) || ...);
-}
-template <size_t kSize>
-constexpr bool IsOneOf(const char (&set)[kSize], char c) {
-  return IsOneOf(set, c, std::make_index_sequence<kSize>());
-}
+// The tests name each member of their set, as hand-written comparisons
+// would: with a loop over the set the compiler no longer inlined the
+// trimming on the scanner's path.
+static_assert(sizeof kDelimiters == 3 && sizeof kBlanks == 2,
+              "a test below for each member");
 
 // True for a token delimiter.
-constexpr bool IsDelimiter(char c) { return IsOneOf(kDelimiters, c); }
+constexpr bool IsDelimiter(char c) {
+  return c == kDelimiters[0] || c == kDelimiters[1] || c == kDelimiters[2];
+}
 // True for a blank.
-constexpr bool IsBlank(char c) { return IsOneOf(kBlanks, c); }
+constexpr bool IsBlank(char c) { return c == kBlanks[0] || c == kBlanks[1]; }
 
 // Returns the next token in [*pos, end) and moves *pos past it; returns an
 // empty token when only delimiters remain.

@@ -138,15 +138,14 @@ int64_t LineReader::SkipDigitPieces() {
   const char* pos = pos_;
   LineEnds ends = ends_;
   // Chunks are marked only while a whole window lies beyond them.
-  const char* base = buffer_.get();
-  const char* chunk_reach =
-      static_cast<size_t>(end_ - base) > kWindow ? end_ - kWindow : base;
+  const char* end = end_;
   const char* nul = nul_;
   int64_t skipped = 0;
   for (;;) {
     const char* lf = nullptr;
-    auto may_move = [pos, chunk_reach](const char* chunk) {
-      return chunk < pos + kMaxPiece && chunk < chunk_reach;
+    auto may_move = [pos, end](const char* chunk) {
+      return chunk < pos + kMaxPiece &&
+             end - chunk > static_cast<ptrdiff_t>(kWindow);
     };
     if (!NextLineEnd(&ends, may_move, &lf) ||
         lf - pos >= static_cast<ptrdiff_t>(kMaxPiece) || lf >= nul ||
