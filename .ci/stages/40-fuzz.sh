@@ -1,7 +1,7 @@
 # Fuzzing the whole conversion for 60 seconds, and brixdump for 60.
 source "$(dirname "$0")/../lib.sh"
 
-CXX=clang++ cmake -S . -B build-fuzz -DBRIXNEL_FUZZ=ON -DBRIXNEL_TESTS=OFF
+CXX=clang++ cmake -S . -B build-fuzz -DBRIXNEL_FUZZ=ON -DBRIXNEL_ASSERTS=ON -DBRIXNEL_TESTS=OFF
 cmake --build build-fuzz
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT

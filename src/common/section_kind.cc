@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "common/text_bytes.h"
+
 namespace brixnel {
 namespace {
 
@@ -47,7 +49,7 @@ SectionKind NearestSection(std::string_view name) {
   constexpr size_t kLongestKeyword = 8;
   std::string folded;
   for (char c : name) {
-    if (c == ' ' || c == '\t') continue;
+    if (IsBlank(c)) continue;
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     folded += c;
     if (folded.size() > kLongestKeyword + kMaxEdits) return SectionKind::None;

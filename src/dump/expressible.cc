@@ -1,17 +1,38 @@
 #include "dump/expressible.h"
 
+#include <cstdint>
 #include <string>
 
 #include "common/name_field.h"
 #include "common/one_line.h"
+#include "common/text_bytes.h"
 
 namespace brixnel {
 namespace {
 
-// Returns true for the bytes a name token cannot hold: the token delimiters,
-// the line end and the end-of-file mark (NUL ends the name, see Name()).
+// The bytes a name token cannot hold: the token delimiters, the line end
+// and the end-of-file mark (NUL ends the name, see Name()).
+constexpr char kForbiddenInName[] = {kDelimiters[0], kDelimiters[1],
+                                     kDelimiters[2], '\n', 0x1A};
+static_assert(sizeof kDelimiters == 3, "each delimiter is forbidden");
+
+// The forbidden bytes as bits of a word, and the largest of them: all are
+// below 64. Every byte of every name is tested, most of them letters and
+// digits, which lie above the largest and so cost one comparison.
+constexpr uint64_t ForbiddenBits() {
+  uint64_t bits = 0;
+  for (char c : kForbiddenInName) bits |= uint64_t{1} << c;
+  return bits;
+}
+constexpr unsigned char LargestForbidden() {
+  char largest = 0;
+  for (char c : kForbiddenInName) largest = c > largest ? c : largest;
+  return static_cast<unsigned char>(largest);
+}
+static_assert(LargestForbidden() < 64, "the forbidden bytes fit a word");
+
 bool IsForbiddenInName(unsigned char c) {
-  return c == ' ' || c == '\t' || c == ',' || c == '\n' || c == 0x1A;
+  return c <= LargestForbidden() && (ForbiddenBits() >> c & 1) != 0;
 }
 
 std::string ByteText(unsigned char c) {

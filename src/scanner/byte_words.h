@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/invariant.h"
+#include "common/text_bytes.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -74,17 +77,34 @@ inline uint64_t ZeroBytes(uint64_t x) {
   return ~(((x & kLow7Bits) + kLow7Bits) | x) & kHighBits;
 }
 
-// Returns the flags of the bytes of `word` that separate tokens: space, tab
-// and comma. For a pattern byte c below 0x80, (b & 0x7F) ^ c is 0 exactly
-// when b's low seven bits are c's, and adding 0x7F sets the high bit of
-// every other byte without carrying into the next; the byte's own high bit
-// rules out b >= 0x80.
+// True if every byte of `set` is below 0x80, as the word tests need.
+template <size_t kSize>
+constexpr bool AllAscii(const char (&set)[kSize]) {
+  for (char c : set) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+static_assert(AllAscii(kDelimiters), "the delimiters are ASCII bytes");
+// The tests below compare with each delimiter in turn, written out: a loop
+// over the set costs the quick split a fifth more instructions in a run.
+static_assert(sizeof kDelimiters == 3, "three delimiters, three compares");
+
+// Returns the flags of the bytes of `word` that separate tokens (the
+// kDelimiters of common/text_bytes.h). For a pattern byte c below 0x80,
+// (b & 0x7F) ^ c is 0 exactly when b's low seven bits are c's, and adding
+// 0x7F sets the high bit of every other byte without carrying into the
+// next; the byte's own high bit rules out b >= 0x80.
 inline uint64_t DelimiterBytes(uint64_t word) {
   const uint64_t low7 = word & kLow7Bits;
-  const uint64_t space = (low7 ^ (kLowBits * ' ')) + kLow7Bits;
-  const uint64_t comma = (low7 ^ (kLowBits * ',')) + kLow7Bits;
-  const uint64_t tab = (low7 ^ (kLowBits * '\t')) + kLow7Bits;
-  return ~((space & comma & tab) | word) & kHighBits;
+  auto others = [low7](char delimiter) {
+    return (low7 ^ (kLowBits * static_cast<unsigned char>(delimiter))) +
+           kLow7Bits;
+  };
+  return ~((others(kDelimiters[0]) & others(kDelimiters[1]) &
+            others(kDelimiters[2])) |
+           word) &
+         kHighBits;
 }
 
 // Returns the flags of the bytes of `word` that are not ASCII digits: those
@@ -109,6 +129,7 @@ inline unsigned GatherFlags(uint64_t flags) {
 // top, so that zero bytes stand in for leading zeros; then neighbouring
 // digits, pairs and quadruples are combined in one multiplication each.
 inline uint32_t ParseDigits(uint64_t word, unsigned count) {
+  BRIXNEL_ASSERT(count >= 1 && count <= 8);
   uint64_t v = (word - kLowBits * '0') << (8 * (8 - count));
   v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
   v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
@@ -170,14 +191,14 @@ inline uint32_t ByteMask32(const char* p, char c) {
 // Returns bit i set where byte i of the 32 bytes at p is a delimiter.
 BRIXNEL_ALWAYS_INLINE inline uint32_t DelimiterMask32(const char* p) {
 #if defined(__SSE2__)
-  const __m128i space = _mm_set1_epi8(' ');
-  const __m128i comma = _mm_set1_epi8(',');
-  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i first = _mm_set1_epi8(kDelimiters[0]);
+  const __m128i second = _mm_set1_epi8(kDelimiters[1]);
+  const __m128i third = _mm_set1_epi8(kDelimiters[2]);
   auto delimiters = [&](const char* at) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     return VectorMask(_mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, comma)),
-        _mm_cmpeq_epi8(v, tab)));
+        _mm_or_si128(_mm_cmpeq_epi8(v, first), _mm_cmpeq_epi8(v, second)),
+        _mm_cmpeq_epi8(v, third)));
   };
   return delimiters(p) | delimiters(p + 16) << 16;
 #else

@@ -19,7 +19,7 @@ LineReader::LineReader(ByteSource* source, size_t block_size)
       end_(buffer_.get()),
       nul_(buffer_.get()),
       quick_end_(buffer_.get()),
-      scan_(buffer_.get()) {}
+      ends_{buffer_.get(), 0, 0} {}
 
 void LineReader::FindNul() {
   const void* nul = std::memchr(pos_, '\0', static_cast<size_t>(end_ - pos_));
@@ -33,6 +33,7 @@ void LineReader::FindNul() {
 bool LineReader::Fill() {
   char* base = buffer_.get();
   size_t kept = static_cast<size_t>(end_ - pos_);
+  BRIXNEL_ASSERT(pos_ >= base && kept < kWindow);  // called only then
   std::memmove(base, pos_, kept);
   pos_ = base;
   char* end = base + kept;
@@ -78,9 +79,9 @@ bool LineReader::Fill() {
   std::memset(end, 0, kSlack);
   FindNul();
   // The bytes have moved: the line ends are marked afresh from pos_.
-  scan_ = pos_;
-  lf_bits_ = pos_ < end_ ? ChunkLineFeeds(pos_) : 0;
-  next_bits_ = ChunkLineFeeds(pos_ + 64);
+  ends_.scan = pos_;
+  ends_.bits = pos_ < end_ ? ChunkLineFeeds(pos_) : 0;
+  ends_.next = pos_ < end_ ? ChunkLineFeeds(pos_ + 64) : 0;
   return ok;
 }
 
@@ -104,17 +105,19 @@ LineReader::Result LineReader::NextPiece(std::string_view* text) {
 
   const char* start = pos_;
   const char* reach = start + std::min(avail, kWindow);
-  while (lf_bits_ == 0 && scan_ + 64 < reach) NextChunk();
-  const char* lf = lf_bits_ != 0 ? scan_ + CountTrailingZeros(lf_bits_) : reach;
-  if (lf < reach) {
+  const char* lf = nullptr;
+  if (NextLineEnd(
+          &ends_, [reach](const char* chunk) { return chunk < reach; }, &lf) &&
+      lf < reach) {
+    BRIXNEL_ASSERT(lf >= start);
     size_t n = static_cast<size_t>(lf - start);  // bytes before the LF
     if (n > 0 && lf[-1] == '\r') {
       // CR LF reads as LF: n-1 bytes and the LF make n <= 255.
-      lf_bits_ &= lf_bits_ - 1;
+      ends_.bits &= ends_.bits - 1;
       return Deliver(start, n - 1, lf + 1, text);
     }
     if (n < kMaxPiece) {
-      lf_bits_ &= lf_bits_ - 1;
+      ends_.bits &= ends_.bits - 1;
       return Deliver(start, n, lf + 1, text);
     }
     // A bare LF as the 256th byte: it starts the next piece.
@@ -131,35 +134,31 @@ int64_t LineReader::SkipDigitPieces() {
   // bounds: a line end marked in lf_bits_ and fewer than 255 bytes before
   // it. Their text would start with a digit (a CR or NUL could only follow
   // it), so a pass over a section that is not reported drops them unread.
+  // The state is worked on in locals, which stay in registers.
   const char* pos = pos_;
-  const char* scan = scan_;
-  uint64_t bits = lf_bits_;
-  uint64_t next = next_bits_;
+  LineEnds ends = ends_;
   // Chunks are marked only while a whole window lies beyond them.
-  const char* last_chunk = end_ - (64 + kWindow);
+  const char* end = end_;
   const char* nul = nul_;
   int64_t skipped = 0;
   for (;;) {
-    if (bits == 0) {
-      if (scan + 64 >= pos + kMaxPiece || scan >= last_chunk) break;
-      scan += 64;
-      bits = next;
-      next = ChunkLineFeeds(scan + 64);
-      continue;
-    }
-    const char* lf = scan + CountTrailingZeros(bits);
-    if (lf - pos >= static_cast<ptrdiff_t>(kMaxPiece) || lf >= nul ||
+    const char* lf = nullptr;
+    auto may_move = [pos, end](const char* chunk) {
+      return chunk < pos + kMaxPiece &&
+             end - chunk > static_cast<ptrdiff_t>(kWindow);
+    };
+    if (!NextLineEnd(&ends, may_move, &lf) ||
+        lf - pos >= static_cast<ptrdiff_t>(kMaxPiece) || lf >= nul ||
         static_cast<unsigned char>(*pos - '0') >= 10) {
       break;
     }
-    bits &= bits - 1;
+    BRIXNEL_ASSERT(lf >= pos);
+    ends.bits &= ends.bits - 1;
     pos = lf + 1;
     ++skipped;
   }
   pos_ = pos;
-  scan_ = scan;
-  lf_bits_ = bits;
-  next_bits_ = next;
+  ends_ = ends;
   return skipped;
 }
 
@@ -182,8 +181,8 @@ LineReader::Result LineReader::ConsumeRest() {
     }
     checksum_.Update(base, got);
   }
-  pos_ = end_ = nul_ = quick_end_ = scan_ = base;
-  lf_bits_ = next_bits_ = 0;
+  pos_ = end_ = nul_ = quick_end_ = base;
+  ends_ = LineEnds{base, 0, 0};
   return Result::kEnd;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/checksum.h"
+#include "common/invariant.h"
 #include "platform/file_system.h"
 #include "scanner/byte_words.h"
 
@@ -51,12 +52,18 @@ class LineReader {
     // in lf_bits_ already: one bit operation finds it, and one comparison
     // tells that the piece is seen whole and holds no NUL.
     if (pos_ < quick_end_) {
-      while (lf_bits_ == 0 && scan_ + 64 < pos_ + kMaxPiece) NextChunk();
-      if (lf_bits_ != 0) {
-        const char* start = pos_;
-        const char* lf = scan_ + CountTrailingZeros(lf_bits_);
+      // The window from pos_ on is buffered: so are the chunks before it.
+      BRIXNEL_ASSERT(end_ - pos_ >= static_cast<ptrdiff_t>(kWindow) &&
+                     nul_ - pos_ >= static_cast<ptrdiff_t>(kWindow));
+      const char* start = pos_;
+      const char* lf;
+      if (NextLineEnd(
+              &ends_,
+              [start](const char* chunk) { return chunk < start + kMaxPiece; },
+              &lf)) {
+        BRIXNEL_ASSERT(lf >= start && *lf == '\n');
         if (lf - start < static_cast<ptrdiff_t>(kMaxPiece)) {
-          lf_bits_ &= lf_bits_ - 1;
+          ends_.bits &= ends_.bits - 1;
           // CR LF reads as LF.
           const char* stop = lf > start && lf[-1] == '\r' ? lf - 1 : lf;
           pos_ = lf + 1;
@@ -93,6 +100,12 @@ class LineReader {
   // mark is reached, kError when the source fails. Nothing is delivered
   // afterwards: Next() returns kEnd.
   Result ConsumeRest();
+  // True if kSlack bytes from `at` on may be read: `at` lies in a piece
+  // just delivered, or at the end of the buffered bytes. For contracts.
+  bool SlackReadable(const char* at) const {
+    return at >= buffer_.get() && at <= end_;
+  }
+
   // One past the raw bytes of the piece just read, its line end included
   // (a piece's raw bytes start at its text's first byte); valid after a
   // kPiece until the next call. A piece ended its physical line if the byte
@@ -125,18 +138,44 @@ class LineReader {
   // Points nul_ at the first NUL byte at or after pos_, or at end_, and
   // sets quick_end_ to match.
   void FindNul();
-  // Moves scan_ to the next chunk, whose LF bytes next_bits_ marks, and
-  // marks those of the chunk after it there; bytes at or past end_ get no
-  // mark. Called only while scan_ + 64 < end_.
-  void NextChunk() {
-    scan_ += 64;
-    lf_bits_ = next_bits_;
-    next_bits_ = ChunkLineFeeds(scan_ + 64);
+  // Where the line ends are marked: the 64-byte chunk at `scan`, the LF
+  // bytes of it that no piece has ended at yet (`bits`), and those of the
+  // chunk after it (`next`), marked a chunk ahead.
+  struct LineEnds {
+    const char* scan;
+    uint64_t bits;
+    uint64_t next;
+  };
+  // The one way to the next line end, for the reader's state or a copy of
+  // it: finds the first LF marked in *ends, moving on a chunk at a time
+  // while none is marked and `may_move(start of the next chunk)` says yes;
+  // returns false if none is marked where it stops, else true with the LF
+  // in *lf. The bound is a predicate, evaluated only where the search moves
+  // on, so that a caller's bounds cost nothing on the way of a line whose
+  // LF is marked already. Chunks are marked only while scan + 64 < end_:
+  // the predicate says no from end_ on where that is not known otherwise,
+  // and the chunk marked ahead then ends in the slack. (A bool rather than a
+  // null pointer: the count of zeros is opaque to the compiler, which could
+  // not see that the pointer is never null and would test it again.)
+  template <typename MayMove>
+  BRIXNEL_ALWAYS_INLINE bool NextLineEnd(LineEnds* ends, MayMove may_move,
+                                         const char** lf) const {
+    while (ends->bits == 0 && may_move(ends->scan + 64)) {
+      BRIXNEL_ASSERT(ends->scan + 64 < end_);
+      ends->scan += 64;
+      ends->bits = ends->next;
+      ends->next = ChunkLineFeeds(ends->scan + 64);
+    }
+    if (ends->bits == 0) return false;
+    *lf = ends->scan + CountTrailingZeros(ends->bits);
+    BRIXNEL_ASSERT(*lf < end_ && **lf == '\n');
+    return true;
   }
   // Returns bit i set where chunk[i] is an LF, for the 64 bytes at `chunk`
   // (chunk < end_ + 64); bytes at or past end_ give no bit, since Fill()
   // makes the kSlack >= 128 bytes after the buffered ones zeros.
-  static uint64_t ChunkLineFeeds(const char* chunk) {
+  uint64_t ChunkLineFeeds(const char* chunk) const {
+    BRIXNEL_ASSERT(chunk >= buffer_.get() && chunk < end_ + 64);
     return ByteMask32(chunk, '\n') | uint64_t{ByteMask32(chunk + 32, '\n')}
                                          << 32;
   }
@@ -144,6 +183,7 @@ class LineReader {
   // on to `next`.
   Result Deliver(const char* start, size_t size, const char* next,
                  std::string_view* text) {
+    BRIXNEL_ASSERT(size <= kMaxPiece && start + size <= next && next <= end_);
     pos_ = next;
     if (nul_ >= start + size) {
       *text = std::string_view(start, size);
@@ -165,16 +205,13 @@ class LineReader {
   const char* quick_end_;
   // Line ends are found a 64-byte chunk at a time, ahead of the pieces, so
   // that finding where one piece ends is a bit operation that the next
-  // piece need not wait for. lf_bits_ marks the LF bytes of the chunk at
-  // scan_ that no piece has ended at yet; the bytes from pos_ up to scan_
-  // hold no LF.
-  const char* scan_;
-  uint64_t lf_bits_ = 0;
-  // The LF bytes of the chunk after scan_'s, marked a chunk ahead: a piece
-  // that starts a chunk then finds its line end without waiting for the
-  // compares of that chunk, which are no longer on the chain from one
-  // piece to the next.
-  uint64_t next_bits_ = 0;
+  // piece need not wait for. ends_.bits marks the LF bytes of the chunk at
+  // ends_.scan at or after pos_, and only those; the bytes from pos_ up to
+  // ends_.scan hold no LF. The LF bytes of the chunk after it are marked a
+  // chunk ahead: a piece that starts a chunk then finds its line end
+  // without waiting for the compares of that chunk, which are no longer on
+  // the chain from one piece to the next.
+  LineEnds ends_;
   bool exhausted_ = false;  // the source, or a 0x1A byte, has ended the input
   bool at_start_ = true;    // nothing has been delivered yet
   // The bytes after a 0x1A mark that were read with it: [mark_tail_,

@@ -1,42 +1,17 @@
 #include "scanner/scanner.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "common/one_line.h"
+#include "common/text_bytes.h"
 #include "scanner/byte_words.h"
 #include "scanner/trim.h"
 
 namespace brixnel {
-namespace {
-
-// Token delimiters: space, tab and comma, looked up in one table because
-// every byte of every data line passes through this test.
-struct DelimiterTable {
-  bool is[256] = {};
-  constexpr DelimiterTable() {
-    is[static_cast<unsigned char>(' ')] = true;
-    is[static_cast<unsigned char>('\t')] = true;
-    is[static_cast<unsigned char>(',')] = true;
-  }
-};
-constexpr DelimiterTable kDelimiters;
-
-inline bool IsDelimiter(char c) {
-  return kDelimiters.is[static_cast<unsigned char>(c)];
-}
-
-// Returns the next token in [*pos, end) and moves *pos past it; returns an
-// empty token when only delimiters remain.
-inline std::string_view NextToken(const char** pos, const char* end) {
-  const char* p = *pos;
-  while (p < end && IsDelimiter(*p)) ++p;
-  const char* begin = p;
-  while (p < end && !IsDelimiter(*p)) ++p;
-  *pos = p;
-  return std::string_view(begin, static_cast<size_t>(p - begin));
-}
-
-}  // namespace
 
 void LineScanner::ReportDataLinesOf(const bool (&reported)[4]) {
   std::memcpy(reported_, reported, sizeof reported_);
@@ -65,6 +40,35 @@ static_assert(LineReader::kSlack >= 64 + 16, "the fast split reads 80 bytes");
 Status LineScanner::SplitError(MessageId id) const {
   return Error::AtLine(id, line_number_);
 }
+
+#if defined(BRIXNEL_ASSERTS_ENABLED)
+void LineScanner::CompareWithPlainSplit(const Status& quick,
+                                        const DataLine& data) const {
+  DataLine plain_data;
+  const Status plain = SplitLongDataLine(&plain_data);
+  const char* differs = nullptr;
+  if (quick.ok() != plain.ok()) {
+    differs = "one split fails, the other not";
+  } else if (!quick.ok()) {
+    if (FormatMessage(quick.error()) != FormatMessage(plain.error())) {
+      differs = "the errors differ";
+    }
+  } else if (data.number != plain_data.number ||
+             data.first != plain_data.first ||
+             data.second != plain_data.second) {
+    differs = "the fields differ";
+  }
+  if (differs == nullptr) return;
+  std::string line;
+  AppendOneLine(&line, text_);
+  std::fprintf(stderr,
+               "the quick split and the plain split differ on line %lld "
+               "(%s): \"%s\"\n",
+               static_cast<long long>(line_number_), differs, line.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+#endif
 
 Status LineScanner::SplitLongDataLine(DataLine* out) const {
   const char* pos = text_.data();

@@ -10,6 +10,7 @@
 #include "common/data_line.h"
 #include "common/error.h"
 #include "common/finding.h"
+#include "common/invariant.h"
 #include "common/section_kind.h"
 #include "platform/file_system.h"
 #include "scanner/byte_words.h"
@@ -98,8 +99,16 @@ class LineScanner {
   template <bool kCheck>
   BRIXNEL_ALWAYS_INLINE inline Result Scan();
   // SplitDataLine() for the lines the word-at-a-time split does not take:
-  // 64 bytes or longer, or a number of more than 8 digits.
+  // 64 bytes or longer, or a number of more than 8 digits. Plain code,
+  // byte by byte: it is also the reference the quick split is checked by.
   Status SplitLongDataLine(DataLine* out) const;
+  // The word-at-a-time split of SplitDataLine(), which hands the lines it
+  // does not take to SplitLongDataLine().
+  Status SplitQuickly(DataLine* out) const;
+  // Where contracts are checked, SplitDataLine() compares every line's quick
+  // split, `quick` and `data`, with the plain one, and aborts saying how
+  // they differ if they do.
+  void CompareWithPlainSplit(const Status& quick, const DataLine& data) const;
 
   // The check's share of the work (scanner_check.cc), done only in a check.
   // Positions the piece just read in its physical line and reports its NUL
@@ -176,12 +185,16 @@ inline LineScanner::Result LineScanner::Scan() {
     // the right trim, so that loop needs no bound. The first byte may be
     // read even from an empty piece (the reader allows it): it is then the
     // line end, a NUL or a zero, never a digit.
+    BRIXNEL_ASSERT(reader_.SlackReadable(piece.data()));
     if (IsDigit(*piece.data())) {
       if (!kCheck && skip_data_) continue;
       if (kCheck) {
         const char* p = piece.data();
         size_t n = piece.size();
-        while (IsBlank(p[n - 1])) --n;
+        while (IsBlank(p[n - 1])) {
+          --n;
+          BRIXNEL_ASSERT(n > 0);  // p[0] is a digit: no blank
+        }
         text_ = std::string_view(p, n);
         if (kind_ == SectionKind::None) InspectOutsideLine(text_);
       } else {
@@ -239,6 +252,7 @@ extern template LineScanner::Result LineScanner::Scan<true>();
 BRIXNEL_ALWAYS_INLINE inline void LineScanner::FillNameField(const char* token,
                                                              size_t size,
                                                              NameField* field) {
+  BRIXNEL_ASSERT(size >= 1 && size < 64);
   const uint64_t head_mask =
       size < 8 ? (uint64_t{1} << (8 * size)) - 1 : ~uint64_t{0};
   StoreWord(field->data(), LoadWord(token) & head_mask);
@@ -249,9 +263,23 @@ BRIXNEL_ALWAYS_INLINE inline void LineScanner::FillNameField(const char* token,
 // inlined there whatever the compiler's estimate of the pass's size.
 BRIXNEL_ALWAYS_INLINE inline Status LineScanner::SplitDataLine(
     DataLine* out) const {
+#if defined(BRIXNEL_ASSERTS_ENABLED)
+  Status status = SplitQuickly(out);
+  CompareWithPlainSplit(status, *out);
+  return status;
+#else
+  return SplitQuickly(out);
+#endif
+}
+
+BRIXNEL_ALWAYS_INLINE inline Status LineScanner::SplitQuickly(
+    DataLine* out) const {
   const char* p = text_.data();
   const size_t n = text_.size();
+  BRIXNEL_ASSERT(n > 0 && IsDigit(p[0]));
   if (n >= 64) return SplitLongDataLine(out);
+  // The masks below read 64 + 16 bytes from p.
+  BRIXNEL_ASSERT(reader_.SlackReadable(p));
 
   // Bit i: byte i is a delimiter or lies past the end of the line. The
   // line starts with a digit and n < 64, so bit 0 is clear and bit 63 set.
@@ -297,6 +325,8 @@ BRIXNEL_ALWAYS_INLINE inline Status LineScanner::SplitDataLine(
   if (starts == 0) return SplitError(MessageId::kMissingThird);
   const uint64_t third = CountTrailingZeros(starts);
   const uint64_t third_end = CountTrailingZeros(ends);
+  BRIXNEL_ASSERT(second < second_end && second_end < third &&
+                 third < third_end && third_end <= n);
 
   out->number = static_cast<int32_t>(number);
   FillNameField(p + second, second_end - second, &out->first);

@@ -8,6 +8,7 @@
 #include "common/name_field.h"
 #include "common/one_line.h"
 #include "common/section_kind.h"
+#include "common/text_bytes.h"
 #include "scanner/scanner.h"
 #include "scanner/trim.h"
 
@@ -54,19 +55,6 @@ struct LineScanner::CheckState {
 };
 
 namespace {
-
-// The token rule of SplitDataLine: runs of spaces, tabs and commas separate
-// tokens.
-bool IsDelimiter(char c) { return c == ' ' || c == '\t' || c == ','; }
-
-std::string_view NextToken(const char** pos, const char* end) {
-  const char* p = *pos;
-  while (p < end && IsDelimiter(*p)) ++p;
-  const char* begin = p;
-  while (p < end && !IsDelimiter(*p)) ++p;
-  *pos = p;
-  return std::string_view(begin, static_cast<size_t>(p - begin));
-}
 
 bool IsControl(unsigned char c) { return (c < 0x20 && c != '\r') || c == 0x7F; }
 
@@ -116,7 +104,7 @@ struct ClassTable {
   constexpr ClassTable() {
     for (int b = 0; b < 256; ++b) {
       uint8_t c = 0;
-      if (b == ' ' || b == '\t' || b == ',') c |= kDelim;
+      if (IsDelimiter(static_cast<char>(b))) c |= kDelim;
       if (b < '0' || b > '9') c |= kNonDigit;
       if ((b < 0x20 && b != '\r') || b == 0x7F) c |= kControl;
       if (b == ';' || b == '#') c |= kRemark;

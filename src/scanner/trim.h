@@ -3,11 +3,11 @@
 
 #include <string_view>
 
+#include "common/text_bytes.h"
+
 namespace brixnel {
 
-// Blanks are spaces and tabs only; CR and other white space are kept, since a
-// CR that is not part of a line end belongs to the line.
-inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// The blanks are common/text_bytes.h's kBlanks.
 
 // Returns `text` without its leading blanks.
 inline std::string_view LeftTrim(std::string_view text) {

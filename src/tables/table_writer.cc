@@ -25,6 +25,7 @@ Status TableBlocks::Create() {
 }
 
 bool TableBlocks::Flush() {
+  BRIXNEL_ASSERT(used_ <= capacity_);
   if (capacity_ < kFirstBlockSize) {
     std::unique_ptr<char[]> block(new char[kFirstBlockSize]);
     std::memcpy(block.get(), buffer_.get(), used_);
@@ -39,6 +40,7 @@ bool TableBlocks::Flush() {
     return true;
   }
   if (!Settle()) return false;
+  BRIXNEL_ASSERT(capacity_ == kBlockSize && spare_ != nullptr);
   behind_->Start(buffer_.get(), used_);
   handed_ = used_;
   buffer_.swap(spare_);
@@ -71,6 +73,7 @@ bool TableBlocks::Settle() {
 }
 
 bool TableBlocks::WriteGathered() {
+  BRIXNEL_ASSERT(used_ <= capacity_);
   const size_t size = used_;
   used_ = 0;
   return size == 0 || Count(sink_->Write(buffer_.get(), size), size);
@@ -103,6 +106,7 @@ Status TableBlocks::Suspend() {
   behind_.reset();  // its thread ends; the sink stays open
   spare_.reset();
   // Room for what is kept and the terminator, which is all that may follow.
+  BRIXNEL_ASSERT(used_ + terminator_.size() <= kStartBlockSize);
   std::unique_ptr<char[]> block(new char[kStartBlockSize]);
   std::memcpy(block.get(), buffer_.get(), used_);
   buffer_ = std::move(block);
@@ -119,6 +123,7 @@ Status TableBlocks::Finish() {
     (void)Close();
     return WriteError();
   }
+  BRIXNEL_ASSERT(used_ + terminator.size() <= capacity_);
   std::memcpy(buffer_.get() + used_, terminator.data(), terminator.size());
   used_ += terminator.size();
   return Close();

@@ -8,6 +8,7 @@
 
 #include "common/data_line.h"
 #include "common/error.h"
+#include "common/invariant.h"
 #include "common/section_kind.h"
 #include "platform/file_system.h"
 #include "platform/write_behind.h"
@@ -64,6 +65,7 @@ class TableBlocks {
   // then WriteError().
   char* Room(size_t size) {
     if (used_ + size > capacity_ && !Flush()) return nullptr;
+    BRIXNEL_ASSERT(buffer_ != nullptr && used_ + size <= capacity_);
     return buffer_.get() + used_;
   }
   // Counts `size` bytes filled at Room(size).
@@ -119,8 +121,8 @@ class TableBlocks {
   std::unique_ptr<char[]> buffer_;     // the block being filled
   std::unique_ptr<char[]> spare_;      // the block being written behind
   size_t capacity_ = kStartBlockSize;  // of each block
-  size_t used_ = 0;
-  size_t handed_ = 0;  // bytes of the block being written behind
+  size_t used_ = 0;    // of the block being filled: <= capacity_
+  size_t handed_ = 0;  // bytes of the block being written behind: <= capacity_
   bool failed_ = false;
   bool tried_behind_ = false;  // StartWritingBehind() has run
   bool created_ = false;
