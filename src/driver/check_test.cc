@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -182,6 +185,28 @@ TEST(CheckTest, NamesEveryWarningWithItsPosition) {
        "1:1: warning: data line before the first section header is passed "
        "over [outside-section]\n"},
   });
+}
+
+TEST(CheckTest, FindingsDoNotDependOnHowTheInputIsRead) {
+  // The fuzz target's seeds, among them inputs where it once found the
+  // findings changing with the reads: a long line's warning comes only once
+  // the next line is read, and its allow remark must be read before that.
+  int files = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(BRIXNEL_FUZZ_CORPUS)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const std::string input = bytes.str();
+    const std::string whole = CheckInMemory(input).output;
+    for (std::vector<size_t> sizes :
+         {std::vector<size_t>{1}, {7, 300}, {64, 3, 255}, {170, 69, 9}}) {
+      EXPECT_EQ(whole, CheckInMemory(input, sizes).output)
+          << entry.path() << ", reads of " << sizes[0];
+    }
+    ++files;
+  }
+  EXPECT_GE(files, 10);
 }
 
 TEST(CheckTest, AllowRemarksSilenceTheirLineOrTheNext) {

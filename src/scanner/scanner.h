@@ -130,6 +130,10 @@ class LineScanner {
   void ReportHeldCrs();
   // Reads the allow remark of the current physical line, once.
   void ReadLineAllowRemark();
+  // Before the reader moves on, which may move the bytes of the piece just
+  // read: a line read as several pieces gets its long-line warning only
+  // once the next line is read, so its allow remark is read now.
+  void KeepLineAllowRemark();
   // Adds the warnings of the allow remark `remark` (from its ';' or '#'),
   // if it is one, to *into, and reports its unknown identifiers.
   void ReadAllowRemark(std::string_view remark, WarningSet* into);
@@ -168,6 +172,7 @@ inline LineScanner::Result LineScanner::Scan() {
     // In a section whose data lines are passed over, most pieces are such
     // lines: the reader drops them without delivering each.
     if (!kCheck && skip_data_) line_number_ += reader_.SkipDigitPieces();
+    if (kCheck) KeepLineAllowRemark();
     LineReader::Result read = reader_.Next(&piece);
     if (read == LineReader::Result::kEnd) {
       if (kCheck) InspectEnd();

@@ -223,6 +223,11 @@ void LineScanner::ReadLineAllowRemark() {
                   &c.line_allowed);
 }
 
+void LineScanner::KeepLineAllowRemark() {
+  const CheckState& c = *check_;
+  if (c.line_ended && c.pieces > 1) ReadLineAllowRemark();
+}
+
 void LineScanner::ReadAllowRemark(std::string_view remark, WarningSet* into) {
   CheckState& c = *check_;
   size_t at = 1;  // after the ';' or '#'
