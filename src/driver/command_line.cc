@@ -12,6 +12,7 @@
 #include "driver/convert.h"
 #include "driver/supply_ext.h"
 #include "driver/wildcard.h"
+#include "files/run_files.h"
 
 namespace brixnel {
 namespace {
@@ -121,6 +122,12 @@ std::string HelpText() {
 
 std::string VersionLine() {
   return std::string("brixnel ") + kBrixnelVersion + "\n";
+}
+
+Outcome RunProgram(int argc, const char* const* argv, FileStore* store,
+                   ByteSink* check_output) {
+  RunFiles files(store);
+  return RunProgram(argc, argv, &files, check_output);
 }
 
 Outcome RunProgram(int argc, const char* const* argv, FileSystem* fs,

@@ -3,7 +3,8 @@
 
 #include <string>
 
-#include "platform/file_system.h"
+#include "files/file_store.h"
+#include "files/file_system.h"
 
 namespace brixnel {
 
@@ -56,6 +57,9 @@ struct Outcome {
 // ignored); on Windows a name may be a wildcard pattern: its first match is
 // converted, every match is checked.
 Outcome RunProgram(int argc, const char* const* argv, FileSystem* fs,
+                   ByteSink* check_output = nullptr);
+// Runs brixnel as above over the files of `store`, with the run's rules.
+Outcome RunProgram(int argc, const char* const* argv, FileStore* store,
                    ByteSink* check_output = nullptr);
 
 }  // namespace brixnel

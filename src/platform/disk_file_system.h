@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "files/file_system.h"
 #include "platform/os_file.h"
 #include "platform/table_lock.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "files/file_system.h"
 #include "platform/os_file.h"
 
 namespace brixnel {
