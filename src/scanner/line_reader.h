@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "common/checksum.h"
-#include "files/file_system.h"
+#include "files/byte_stream.h"
 #include "scanner/byte_words.h"
 
 namespace brixnel {

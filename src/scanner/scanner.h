@@ -11,7 +11,7 @@
 #include "common/error.h"
 #include "common/finding.h"
 #include "common/section_kind.h"
-#include "files/file_system.h"
+#include "files/byte_stream.h"
 #include "scanner/byte_words.h"
 #include "scanner/line_reader.h"
 #include "scanner/trim.h"
