@@ -144,6 +144,10 @@ class MemoryFileSystem : public FileSystem {
   bool NamesStandardOutput(const std::string& path) override {
     return files_.NamesStandardOutput(path);
   }
+  bool ListDirectory(const std::string& directory,
+                     std::vector<std::string>* names) override {
+    return files_.ListDirectory(directory, names);
+  }
 
  private:
   // The memory store with the faults: what it does differently is kept in

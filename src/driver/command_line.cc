@@ -84,7 +84,7 @@ Outcome RunCheck(int argc, const char* const* argv, FileSystem* fs,
   for (const std::string& file : files) {
     if (!printer.output_ok()) break;
 #ifdef _WIN32
-    std::vector<std::string> paths = ExpandAllMatches(file);
+    std::vector<std::string> paths = ExpandAllMatches(file, fs);
 #else
     std::vector<std::string> paths = {file};
 #endif
@@ -143,7 +143,7 @@ Outcome RunProgram(int argc, const char* const* argv, FileSystem* fs,
   // other shells expand them; the C runtime's own expansion lists matches in
   // directory order. So the pattern is expanded here, to the first match in
   // ascending order, as a shell would.
-  path = ExpandFirstMatch(path);
+  path = ExpandFirstMatch(path, fs);
 #endif
   if (path == "--version") return {0, VersionLine()};
   SupplyExt(&path, kDefaultExtension);

@@ -32,14 +32,8 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
   // A table over the file-size limit is reported, and a message written
   // into a closed pipe fails quietly, the run still ending with its status.
-  brixnel::ReportWriteFailuresAsErrors();
   // Out of memory is one more message on standard output, never an abort
   // with the runtime's words on standard error; the tables are left as any
-  // failed run leaves them (the stack unwinds and closes them first).
-  brixnel::EndRuntimeFailuresWith("Out of memory", false);
-  try {
-    return Run(argc, argv);
-  } catch (...) {
-    brixnel::EndAfterRuntimeFailure();
-  }
+  // failed run leaves them.
+  return brixnel::RunAsMain(Run, argc, argv, "Out of memory", false);
 }

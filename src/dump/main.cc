@@ -57,13 +57,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A closed pipe as standard output is reported as a failed write.
-  brixnel::ReportWriteFailuresAsErrors();
-  // Out of memory is a message of brixdump's own, not the runtime's abort.
-  brixnel::EndRuntimeFailuresWith("brixdump: out of memory", true);
-  try {
-    return Run(argc, argv);
-  } catch (...) {
-    brixnel::EndAfterRuntimeFailure();
-  }
+  // A closed pipe as standard output is reported as a failed write; out of
+  // memory is a message of brixdump's own, not the runtime's abort.
+  return brixnel::RunAsMain(Run, argc, argv, "brixdump: out of memory", true);
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "files/byte_stream.h"
 
@@ -100,6 +101,11 @@ class FileStore {
   // `path` as it was. Null on failure, with the reason in *problem.
   virtual std::unique_ptr<ByteSink> CreateReplacement(const std::string& path,
                                                       FileProblem* problem) = 0;
+  // Stores the names of the entries of the directory `directory` (as
+  // written, ending in its separator; "" for the current one) in *names, in
+  // no particular order; returns false if it cannot be read.
+  virtual bool ListDirectory(const std::string& directory,
+                             std::vector<std::string>* names) = 0;
 };
 
 }  // namespace brixnel

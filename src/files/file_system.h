@@ -61,6 +61,9 @@ class FileSystem {
   // Returns true if `path`, links followed, is the file that standard output
   // is open on (/dev/stdout, /dev/fd/1, or that file by its own name).
   virtual bool NamesStandardOutput(const std::string& path) = 0;
+  // Lists the directory `directory` as FileStore::ListDirectory does.
+  virtual bool ListDirectory(const std::string& directory,
+                             std::vector<std::string>* names) = 0;
 };
 
 }  // namespace brixnel

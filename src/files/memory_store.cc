@@ -282,4 +282,19 @@ std::unique_ptr<ByteSink> MemoryStore::CreateReplacement(
   return std::make_unique<Replacement>(this, name);
 }
 
+bool MemoryStore::ListDirectory(const std::string& directory,
+                                std::vector<std::string>* names) {
+  const size_t before = names->size();
+  auto add = [&](const std::string& path) {
+    if (path.compare(0, directory.size(), directory) != 0) return;
+    std::string name = path.substr(directory.size());
+    if (!name.empty() && name.find_first_of("/\\") == std::string::npos) {
+      names->push_back(std::move(name));
+    }
+  };
+  for (const auto& file : files_) add(file.first);
+  for (const auto& link : links_) add(link.first);
+  return names->size() != before;
+}
+
 }  // namespace brixnel

@@ -59,6 +59,10 @@ class MemoryStore : public FileStore {
   std::unique_ptr<HeldLock> LockTableDirectory() override;
   std::unique_ptr<ByteSink> CreateReplacement(const std::string& path,
                                               FileProblem* problem) override;
+  // The names of files and links that continue `directory` with no further
+  // '/' or '\\'; false if there are none, as for a missing directory.
+  bool ListDirectory(const std::string& directory,
+                     std::vector<std::string>* names) override;
 
  private:
   struct Node;

@@ -70,6 +70,10 @@ class RunFiles : public FileSystem {
       FileProblem* problem) override;
   bool IsStandardOutput(const std::string& path) override;
   bool NamesStandardOutput(const std::string& path) override;
+  bool ListDirectory(const std::string& directory,
+                     std::vector<std::string>* names) override {
+    return store_->ListDirectory(directory, names);
+  }
 
  private:
   // A table this run created, and its file held open (with its lock).

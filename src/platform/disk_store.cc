@@ -1,5 +1,8 @@
 #include "platform/disk_store.h"
 
+#include <exception>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "platform/os_file.h"
@@ -92,6 +95,23 @@ std::unique_ptr<ByteSink> DiskStore::CreateReplacement(const std::string& path,
   auto file = std::make_unique<OutputFile>();
   if (!file->Open(path, problem)) return nullptr;
   return std::make_unique<OutputSink>(std::move(file));
+}
+
+bool DiskStore::ListDirectory(const std::string& directory,
+                              std::vector<std::string>* names) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(directory.empty() ? "." : directory,
+                                         ec);
+  const std::filesystem::directory_iterator end;
+  if (ec) return false;
+  for (; !ec && it != end; it.increment(ec)) {
+    try {
+      names->push_back(it->path().filename().string());
+    } catch (const std::exception&) {
+      continue;
+    }
+  }
+  return true;
 }
 
 }  // namespace brixnel

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "files/file_store.h"
 
@@ -26,6 +27,10 @@ class DiskStore : public FileStore {
   std::unique_ptr<HeldLock> LockTableDirectory() override;
   std::unique_ptr<ByteSink> CreateReplacement(const std::string& path,
                                               FileProblem* problem) override;
+  // A name this code page cannot spell is left out: it cannot be opened
+  // either.
+  bool ListDirectory(const std::string& directory,
+                     std::vector<std::string>* names) override;
 };
 
 }  // namespace brixnel
