@@ -2,7 +2,9 @@
 #define BRIXNEL_DRIVER_COMMAND_LINE_H_
 
 #include <string>
+#include <vector>
 
+#include "common/finding.h"
 #include "files/file_store.h"
 #include "files/file_system.h"
 
@@ -39,6 +41,24 @@ std::string HelpText();
 
 // Returns the line --version prints: the program's name and version.
 std::string VersionLine();
+
+// What the command line asks of brixnel.
+struct ProgramOptions {
+  enum class Action { kConvert, kCheck, kHelp, kVersion, kUsageError };
+  Action action = Action::kConvert;
+  std::string error;               // for kUsageError: the text printed
+  std::string path;                // for kConvert: the file as typed
+  std::vector<std::string> files;  // for kCheck: the files as typed
+  WarningSet allowed;              // for kCheck: the --allow warnings
+};
+
+// Parses brixnel's arguments (argv[0] is the program's name). Only the
+// first argument can be an option: "--help" (and on Windows "/?"),
+// "--version", or "--check" followed by --allow=ID,... and the files to
+// check in any order; any other first argument names the file to convert
+// and the rest are ignored. No argument, and --check without a file, are
+// usage errors that print the usage text.
+ProgramOptions ParseProgramArguments(int argc, const char* const* argv);
 
 // What a run prints on standard output and the status it ends with.
 struct Outcome {
