@@ -135,9 +135,9 @@ void EndAfterRuntimeFailure() {
 }
 
 int RunAsMain(int (*run)(int, char**), int argc, char** argv,
-              const char* failure_message, bool to_standard_error) {
+              const char* message, bool to_standard_error) {
   ReportWriteFailuresAsErrors();
-  EndRuntimeFailuresWith(failure_message, to_standard_error);
+  EndRuntimeFailuresWith(message, to_standard_error);
   try {
     return run(argc, argv);
   } catch (...) {
