@@ -1,244 +1,274 @@
 #include "memory_file_system.h"
 
 #include <algorithm>
-#include <cstring>
+#include <chrono>
 #include <utility>
 
 namespace brixnel {
 
-class MemoryFileSystem::Source : public ByteSource {
+namespace {
+
+// A file of the memory store that the faults below wrap: every call goes
+// through to it unless a fault overrides it.
+class WrappedFile : public StoreFile {
  public:
-  Source(Input& input, Stamp expected, const std::vector<size_t>& sizes,
-         size_t limit)
-      : input_(input),
-        opening_(input.opens),
-        expected_(expected),
-        sizes_(sizes),
-        limit_(limit),
-        size_(input.bytes.size()) {}
+  explicit WrappedFile(std::unique_ptr<StoreFile> file)
+      : file_(std::move(file)) {}
+
+  bool Read(char* buffer, size_t capacity, size_t* got) override {
+    return file_->Read(buffer, capacity, got);
+  }
+  size_t Write(const char* data, size_t size) override {
+    return file_->Write(data, size);
+  }
+  bool Truncate(uint64_t size) override { return file_->Truncate(size); }
+  bool Stamp(FileStamp* stamp) const override { return file_->Stamp(stamp); }
+  bool TryLockExclusive() override { return file_->TryLockExclusive(); }
+  bool LockShared(bool wait) override { return file_->LockShared(wait); }
+  void Unlock() override { file_->Unlock(); }
+  std::unique_ptr<StoreFile> Duplicate() const override {
+    return file_->Duplicate();
+  }
+  bool Close() override { return file_->Close(); }
+
+ protected:
+  StoreFile* file() { return file_.get(); }
+
+ private:
+  std::unique_ptr<StoreFile> file_;
+};
+
+}  // namespace
+
+// An input's file, read in the sizes and up to the limit the faults give,
+// rewritten in place where a rewrite during this opening is due.
+class MemoryFileSystem::FaultStore::Reading : public WrappedFile {
+ public:
+  Reading(FaultStore* store, std::unique_ptr<StoreFile> file, std::string path)
+      : WrappedFile(std::move(file)),
+        store_(store),
+        path_(std::move(path)),
+        opening_(store->opening),
+        limit_(store->read_limit_open == 0 ||
+                       store->read_limit_open == store->opening
+                   ? store->read_limit
+                   : static_cast<size_t>(-1)) {}
 
   bool Read(char* buffer, size_t capacity, size_t* got) override {
     *got = 0;
-    if (input_.stamp != expected_) {
-      problem_ = FileProblem::kChanged;
-      return false;
+    size_t ask = capacity;
+    if (position_ >= limit_) {
+      // At the injected limit the read fails; at the real end it reports 0.
+      FileStamp now;
+      return file()->Stamp(&now) && position_ >= now.size;
     }
-    const std::string& bytes = input_.bytes;
-    size_t end = std::min(bytes.size(), limit_);
-    // At the injected limit the read fails; at the real end it reports 0.
-    if (pos_ == end) {
-      if (end == bytes.size()) return true;
-      problem_ = FileProblem::kIo;
-      return false;
+    ask = std::min(ask, limit_ - position_);
+    const std::vector<size_t>& sizes = store_->read_sizes;
+    if (!sizes.empty()) {
+      ask = std::min(ask, std::max<size_t>(1, sizes[turn_++ % sizes.size()]));
     }
-    size_t n = std::min(capacity, end - pos_);
-    if (!sizes_.empty()) {
-      n = std::min(n, std::max<size_t>(1, sizes_[turn_++ % sizes_.size()]));
-    }
-    Rewrite& rewrite = input_.rewrite;
-    if (rewrite.open == opening_ && pos_ <= rewrite.after) {
-      if (pos_ == rewrite.after) {
-        input_.bytes = rewrite.bytes;
-        rewrite.open = 0;
+    auto rewrite = store_->rewrites.find({path_, opening_});
+    if (rewrite != store_->rewrites.end() &&
+        position_ <= rewrite->second.after) {
+      if (position_ == rewrite->second.after) {
+        store_->Overwrite(path_, std::move(rewrite->second.bytes));
+        store_->rewrites.erase(rewrite);
       } else {
-        n = std::min(n, rewrite.after - pos_);  // the change lands there
+        ask = std::min(ask, rewrite->second.after - position_);  // lands there
       }
     }
-    std::memcpy(buffer, bytes.data() + pos_, n);
-    pos_ += n;
-    *got = n;
+    if (!file()->Read(buffer, ask, got)) return false;
+    position_ += *got;
     return true;
   }
-  FileProblem problem() const override { return problem_; }
-  uint64_t expected_size() const override { return size_; }
 
  private:
-  Input& input_;
+  FaultStore* store_;
+  std::string path_;
   int opening_;  // which opening of the input this is, from 1
-  Stamp expected_;
-  const std::vector<size_t>& sizes_;
   size_t limit_;
-  size_t size_;  // of the input when it was opened
-  size_t pos_ = 0;
+  size_t position_ = 0;
   size_t turn_ = 0;
-  FileProblem problem_ = FileProblem::kNone;
 };
 
-class MemoryFileSystem::Sink : public ByteSink {
+// A table's file, with the write and close faults of its name; it counts as
+// a sink until closed or let go of.
+class MemoryFileSystem::FaultStore::Writing : public WrappedFile {
  public:
-  // Writes the table `name` of `fs`, with the faults `fs` has for it. An
-  // output writes a buffer of its own that becomes the table `name` on a
-  // successful Close().
-  Sink(MemoryFileSystem* fs, std::string name, bool output)
-      : fs_(fs),
-        name_(std::move(name)),
-        output_(output),
-        bytes_(output ? &own_ : &fs->tables_[name_]),
-        bad_close_(fs->bad_close_.count(name_) != 0) {
-    auto limit = fs->write_limits_.find(name_);
-    if (limit != fs->write_limits_.end()) limit_ = limit->second;
-    ++fs_->open_sinks_;
+  Writing(FaultStore* store, std::unique_ptr<StoreFile> file, std::string name)
+      : WrappedFile(std::move(file)), store_(store), name_(std::move(name)) {
+    ++store_->open_sinks;
   }
-  ~Sink() override {
-    if (!closed_) --fs_->open_sinks_;
+  ~Writing() override {
+    if (!closed_) --store_->open_sinks;
   }
-  Sink(const Sink&) = delete;
-  Sink& operator=(const Sink&) = delete;
+  Writing(const Writing&) = delete;
+  Writing& operator=(const Writing&) = delete;
 
   size_t Write(const char* data, size_t size) override {
-    size_t room = limit_ - std::min(limit_, bytes_->size());
-    size_t taken = std::min(size, room);
-    bytes_->append(data, taken);
-    fs_->write_sizes_[name_].push_back(size);
-    return taken;
+    store_->write_sizes[name_].push_back(size);
+    store_->written.insert(name_);
+    FileStamp now;
+    if (!file()->Stamp(&now)) return 0;
+    return file()->Write(data, std::min(size, store_->Room(name_, now.size)));
   }
-
-  bool Cut(uint64_t size) override {
-    if (size < bytes_->size()) bytes_->resize(static_cast<size_t>(size));
-    return true;
+  bool Truncate(uint64_t size) override {
+    store_->written.insert(name_);
+    return file()->Truncate(size);
   }
-
   bool Close() override {
-    --fs_->open_sinks_;
+    --store_->open_sinks;
     closed_ = true;
-    if (bad_close_) return false;
-    if (output_) fs_->tables_[name_] = own_;
-    return true;
+    const bool closed = file()->Close();
+    return closed && store_->bad_close.count(name_) == 0;
   }
 
  private:
-  MemoryFileSystem* fs_;
+  FaultStore* store_;
   std::string name_;
-  bool output_;
-  std::string own_;
-  std::string* bytes_;
-  bool bad_close_;
-  size_t limit_ = static_cast<size_t>(-1);
   bool closed_ = false;
 };
 
-class MemoryFileSystem::ReadLock : public HeldLock {
+// An output, with the write and close faults of its name: a failed close
+// leaves the file as it was.
+class MemoryFileSystem::FaultStore::Output : public ByteSink {
  public:
-  explicit ReadLock(MemoryFileSystem* fs) : fs_(fs) { ++fs_->read_locks_; }
-  ~ReadLock() override { --fs_->read_locks_; }
-  ReadLock(const ReadLock&) = delete;
-  ReadLock& operator=(const ReadLock&) = delete;
+  Output(FaultStore* store, std::unique_ptr<ByteSink> sink, std::string name)
+      : store_(store), sink_(std::move(sink)), name_(std::move(name)) {
+    ++store_->open_sinks;
+  }
+  ~Output() override {
+    if (!closed_) --store_->open_sinks;
+  }
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  size_t Write(const char* data, size_t size) override {
+    store_->write_sizes[name_].push_back(size);
+    const size_t taken =
+        sink_->Write(data, std::min(size, store_->Room(name_, size_)));
+    size_ += taken;
+    return taken;
+  }
+  bool Cut(uint64_t size) override { return sink_->Cut(size); }
+  bool Close() override {
+    --store_->open_sinks;
+    closed_ = true;
+    if (store_->bad_close.count(name_) != 0) return false;
+    if (!sink_->Close()) return false;
+    store_->written.insert(name_);
+    return true;
+  }
 
  private:
-  MemoryFileSystem* fs_;
+  FaultStore* store_;
+  std::unique_ptr<ByteSink> sink_;
+  std::string name_;
+  size_t size_ = 0;  // written so far
+  bool closed_ = false;
 };
 
-void MemoryFileSystem::SetInput(const std::string& path, std::string bytes) {
-  Input& input = inputs_[path];
-  input.bytes = std::move(bytes);
-  input.stamp = {++files_made_, 0};
+size_t MemoryFileSystem::FaultStore::Room(const std::string& name,
+                                          uint64_t size) const {
+  auto limit = write_limits.find(name);
+  if (limit == write_limits.end()) return static_cast<size_t>(-1);
+  return size >= limit->second ? 0 : limit->second - static_cast<size_t>(size);
 }
 
-void MemoryFileSystem::ChangeInputAt(const std::string& path, int open,
-                                     Change change, std::string bytes) {
-  inputs_[path].changes[open] = {change, std::move(bytes)};
+std::unique_ptr<StoreFile> MemoryFileSystem::FaultStore::OpenForReading(
+    const std::string& path, FileStamp* stamp, FileProblem* problem) {
+  auto failing = lookup_problems.find(path);
+  if (failing != lookup_problems.end()) {
+    *problem = failing->second;
+    return nullptr;
+  }
+  if (opening == 0 && lock_problem != FileProblem::kNone) {
+    *problem = lock_problem;
+    return nullptr;
+  }
+  std::unique_ptr<StoreFile> file =
+      MemoryStore::OpenForReading(path, stamp, problem);
+  if (file == nullptr) return nullptr;
+  return std::make_unique<Reading>(this, std::move(file), path);
 }
 
-void MemoryFileSystem::RewriteInputDuringRead(const std::string& path, int open,
-                                              size_t after, std::string bytes) {
-  inputs_[path].rewrite = {open, after, std::move(bytes)};
+std::unique_ptr<StoreFile> MemoryFileSystem::FaultStore::OpenForWriting(
+    const std::string& path, FileStamp* stamp) {
+  if (lookup_problems.count(path) != 0 || no_create.count(path) != 0) {
+    return nullptr;
+  }
+  std::unique_ptr<StoreFile> file = MemoryStore::OpenForWriting(path, stamp);
+  if (file == nullptr) return nullptr;
+  return std::make_unique<Writing>(this, std::move(file), path);
 }
 
-void MemoryFileSystem::FailOpenAfter(const std::string& path, int opens) {
-  inputs_[path].open_limit = opens;
+FileProblem MemoryFileSystem::FaultStore::Lookup(const std::string& path,
+                                                 FileStamp* stamp) {
+  auto failing = lookup_problems.find(path);
+  if (failing != lookup_problems.end()) return failing->second;
+  return MemoryStore::Lookup(path, stamp);
 }
 
-void MemoryFileSystem::FailWriteAfter(const std::string& name, size_t bytes) {
-  write_limits_[name] = bytes;
+std::unique_ptr<ByteSink> MemoryFileSystem::FaultStore::CreateReplacement(
+    const std::string& path, FileProblem* problem) {
+  if (no_create.count(path) != 0) {
+    *problem = FileProblem::kPermission;
+    return nullptr;
+  }
+  std::unique_ptr<ByteSink> sink =
+      MemoryStore::CreateReplacement(path, problem);
+  if (sink == nullptr) return nullptr;
+  return std::make_unique<Output>(this, std::move(sink), path);
 }
 
-bool MemoryFileSystem::HasTable(const std::string& name) const {
-  return tables_.count(name) != 0;
+// A table another run holds is refused at once: the waits are the rule's,
+// tested with the disk's locks.
+MemoryFileSystem::MemoryFileSystem()
+    : files_(&store_, TableWaits{std::chrono::milliseconds(0),
+                                 std::chrono::milliseconds(0)}) {}
+
+MemoryFileSystem::~MemoryFileSystem() = default;
+
+void MemoryFileSystem::HoldByAnotherRun(const std::string& name) {
+  if (!store_.Has(name)) store_.Put(name, "");
+  store_.Hold(name);
 }
 
-std::string MemoryFileSystem::Table(const std::string& name) const {
-  auto it = tables_.find(name);
-  return it == tables_.end() ? std::string() : it->second;
+void MemoryFileSystem::SetStandardOutput(const std::string& path) {
+  if (!store_.Has(path)) store_.Put(path, "");
+  store_.SetStandardOutput(path);
 }
 
 std::unique_ptr<ByteSource> MemoryFileSystem::OpenInput(const std::string& path,
                                                         FileProblem* problem) {
-  FileProblem why = Lookup(path);
-  auto it = inputs_.find(path);
-  if (why == FileProblem::kNone && it == inputs_.end()) {
-    why = FileProblem::kNotRegular;  // a table of this run, say
+  Input& input = inputs_[path];
+  if (input.open_limit >= 0 && input.opens >= input.open_limit &&
+      store_.Lookup(path, nullptr) == FileProblem::kNone) {
+    if (problem != nullptr) *problem = FileProblem::kIo;
+    return nullptr;
   }
-  if (why == FileProblem::kNone && it->second.open_limit >= 0 &&
-      it->second.opens >= it->second.open_limit) {
-    why = FileProblem::kIo;
-  }
-  if (problem != nullptr) *problem = why;
-  if (why != FileProblem::kNone) return nullptr;
-  Input& input = it->second;
   auto pending = input.changes.find(input.opens + 1);
   if (pending != input.changes.end()) {
-    input.bytes = std::move(pending->second.bytes);
-    if (pending->second.change == Change::kRenamedOver) {
-      input.stamp = {++files_made_, 0};
-    } else if (pending->second.change == Change::kRewritten) {
-      ++input.stamp.version;
+    std::string bytes = std::move(pending->second.bytes);
+    switch (pending->second.change) {
+      case Change::kRenamedOver:
+        store_.Replace(path, std::move(bytes));
+        break;
+      case Change::kRewritten:
+        store_.Put(path, std::move(bytes));
+        break;
+      case Change::kRewrittenUnseen:
+        store_.Overwrite(path, std::move(bytes));
+        break;
     }
     input.changes.erase(pending);
   }
   ++input.opens;
-  openings_.emplace_back(path, read_locks_ > 0);
-  const Stamp& first = first_.emplace(path, input.stamp).first->second;
-  const bool limited = read_limit_open_ == 0 || read_limit_open_ == input.opens;
-  return std::make_unique<Source>(
-      input, first, read_sizes_,
-      limited ? read_limit_ : static_cast<size_t>(-1));
-}
-
-FileProblem MemoryFileSystem::Lookup(const std::string& path) {
-  auto problem = lookup_problems_.find(path);
-  if (problem != lookup_problems_.end()) return problem->second;
-  return inputs_.count(path) != 0 || tables_.count(path) != 0
-             ? FileProblem::kNone
-             : FileProblem::kNotFound;
-}
-
-std::unique_ptr<ByteSink> MemoryFileSystem::CreateOutput(
-    const std::string& path, FileProblem* problem) {
-  FileProblem why = inputs_.count(Resolve(path)) != 0 ? FileProblem::kIsInput
-                    : no_create_.count(path) != 0     ? FileProblem::kPermission
-                                                      : FileProblem::kNone;
-  if (problem != nullptr) *problem = why;
-  if (why != FileProblem::kNone) return nullptr;
-  return std::make_unique<Sink>(this, path, true);
-}
-
-std::unique_ptr<ByteSink> MemoryFileSystem::CreateTable(
-    const std::string& name) {
-  if (no_create_.count(name) != 0 || held_.count(name) != 0) return nullptr;
-  const std::string file = Resolve(name);
-  if (inputs_.count(file) != 0) return nullptr;
-  for (const std::string& other : table_names_) {
-    if (other != name && Resolve(other) == file) return nullptr;
-  }
-  tables_[name].clear();
-  return std::make_unique<Sink>(this, name, false);
-}
-
-std::unique_ptr<HeldLock> MemoryFileSystem::LockForReading(
-    const std::vector<std::string>& /*paths*/, size_t* failed,
-    FileProblem* problem) {
-  *failed = 0;
-  *problem = lock_problem_;
-  if (lock_problem_ != FileProblem::kNone) return nullptr;
-  return std::make_unique<ReadLock>(this);
-}
-
-bool MemoryFileSystem::NamesStandardOutput(const std::string& path) {
-  return IsStandardOutput(path);
-}
-
-bool MemoryFileSystem::IsStandardOutput(const std::string& path) {
-  return !stdout_.empty() && Resolve(stdout_) == Resolve(path);
+  openings_.emplace_back(path, store_.SharedLockHeld(path));
+  store_.opening = input.opens;
+  std::unique_ptr<ByteSource> source = files_.OpenInput(path, problem);
+  store_.opening = 0;
+  return source;
 }
 
 }  // namespace brixnel

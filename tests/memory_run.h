@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dump/dump.h"
-#include "platform/file_system.h"
+#include "files/file_system.h"
 #include "reference_model.h"
 
 namespace brixnel {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/finding.h"
-#include "platform/file_system.h"
+#include "files/file_system.h"
 
 namespace brixnel {
 

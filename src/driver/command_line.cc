@@ -12,6 +12,7 @@
 #include "driver/convert.h"
 #include "driver/supply_ext.h"
 #include "driver/wildcard.h"
+#include "files/run_files.h"
 
 namespace brixnel {
 namespace {
@@ -56,34 +57,46 @@ std::string AddAllowed(std::string_view list, WarningSet* allowed) {
   }
 }
 
-// Runs `brixnel --check ARGS...`: argv[1] is "--check".
-Outcome RunCheck(int argc, const char* const* argv, FileSystem* fs,
-                 ByteSink* check_output) {
-  WarningSet allowed;
-  std::vector<std::string> files;
+// Parses the arguments after --check into *options.
+void ParseCheckArguments(int argc, const char* const* argv,
+                         ProgramOptions* options) {
   for (int i = 2; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--allow") {
       // A blank for the '=' would make the list a file name.
-      return {1, "--allow takes its warnings after '=': --allow=ID,...\n"};
+      options->action = ProgramOptions::Action::kUsageError;
+      options->error = "--allow takes its warnings after '=': --allow=ID,...\n";
+      return;
     }
     if (arg.compare(0, kAllowOption.size(), kAllowOption) == 0) {
-      std::string error = AddAllowed(arg.substr(kAllowOption.size()), &allowed);
-      if (!error.empty()) return {1, error};
+      std::string error =
+          AddAllowed(arg.substr(kAllowOption.size()), &options->allowed);
+      if (!error.empty()) {
+        options->action = ProgramOptions::Action::kUsageError;
+        options->error = error;
+        return;
+      }
     } else {
-      files.emplace_back(arg);
+      options->files.emplace_back(arg);
     }
   }
-  if (files.empty()) return {1, kUsageText};
+  if (options->files.empty()) {
+    options->action = ProgramOptions::Action::kUsageError;
+    options->error = kUsageText;
+  }
+}
 
+// Runs `brixnel --check` for `options`.
+Outcome RunCheck(const ProgramOptions& options, FileSystem* fs,
+                 ByteSink* check_output) {
   Outcome outcome;
   TextSink collected(&outcome.output);
   FindingPrinter printer(check_output != nullptr ? check_output : &collected,
-                         allowed);
-  for (const std::string& file : files) {
+                         options.allowed);
+  for (const std::string& file : options.files) {
     if (!printer.output_ok()) break;
 #ifdef _WIN32
-    std::vector<std::string> paths = ExpandAllMatches(file);
+    std::vector<std::string> paths = ExpandAllMatches(file, fs);
 #else
     std::vector<std::string> paths = {file};
 #endif
@@ -123,22 +136,65 @@ std::string VersionLine() {
   return std::string("brixnel ") + kBrixnelVersion + "\n";
 }
 
+Outcome RunProgram(int argc, const char* const* argv, FileStore* store,
+                   ByteSink* check_output) {
+  RunFiles files(store);
+  return RunProgram(argc, argv, &files, check_output);
+}
+
+ProgramOptions ParseProgramArguments(int argc, const char* const* argv) {
+  using Action = ProgramOptions::Action;
+  ProgramOptions options;
+  if (argc < 2) {
+    options.action = Action::kUsageError;
+    options.error = kUsageText;
+    return options;
+  }
+  const std::string first = argv[1];
+  // Only these exact words are options; "-h" or "--HELP" name files.
+  if (first == "--help") {
+    options.action = Action::kHelp;
+  } else if (first == "--check") {
+    options.action = Action::kCheck;
+    ParseCheckArguments(argc, argv, &options);
+#ifdef _WIN32
+  } else if (first == "/?") {
+    options.action = Action::kHelp;
+#endif
+  } else if (first == "--version") {
+    options.action = Action::kVersion;
+  } else {
+    options.path = first;
+  }
+  return options;
+}
+
 Outcome RunProgram(int argc, const char* const* argv, FileSystem* fs,
                    ByteSink* check_output) {
-  if (argc < 2) return {1, kUsageText};
-  std::string path = argv[1];
-  // Only these exact words are options; "-h" or "--HELP" name files.
-  if (path == "--help") return {0, HelpText()};
-  if (path == "--check") return RunCheck(argc, argv, fs, check_output);
+  using Action = ProgramOptions::Action;
+  const ProgramOptions options = ParseProgramArguments(argc, argv);
+  switch (options.action) {
+    case Action::kUsageError:
+      return {1, options.error};
+    case Action::kHelp:
+      return {0, HelpText()};
+    case Action::kVersion:
+      return {0, VersionLine()};
+    case Action::kCheck:
+      return RunCheck(options, fs, check_output);
+    case Action::kConvert:
+      break;
+  }
+  std::string path = options.path;
 #ifdef _WIN32
-  if (path == "/?") return {0, HelpText()};
   // A Windows console hands wildcard patterns to the program as typed, where
   // other shells expand them; the C runtime's own expansion lists matches in
   // directory order. So the pattern is expanded here, to the first match in
-  // ascending order, as a shell would.
-  path = ExpandFirstMatch(path);
-#endif
+  // ascending order, as a shell would; a match named --version asks for the
+  // version, as the word itself does.
+  path = ExpandFirstMatch(path, fs);
   if (path == "--version") return {0, VersionLine()};
+#endif
   SupplyExt(&path, kDefaultExtension);
   Status status = Convert(path, fs);
   if (!status.ok()) return {1, FormatMessage(status.error())};

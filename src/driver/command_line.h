@@ -2,8 +2,11 @@
 #define BRIXNEL_DRIVER_COMMAND_LINE_H_
 
 #include <string>
+#include <vector>
 
-#include "platform/file_system.h"
+#include "common/finding.h"
+#include "files/file_store.h"
+#include "files/file_system.h"
 
 namespace brixnel {
 
@@ -39,6 +42,24 @@ std::string HelpText();
 // Returns the line --version prints: the program's name and version.
 std::string VersionLine();
 
+// What the command line asks of brixnel.
+struct ProgramOptions {
+  enum class Action { kConvert, kCheck, kHelp, kVersion, kUsageError };
+  Action action = Action::kConvert;
+  std::string error;               // for kUsageError: the text printed
+  std::string path;                // for kConvert: the file as typed
+  std::vector<std::string> files;  // for kCheck: the files as typed
+  WarningSet allowed;              // for kCheck: the --allow warnings
+};
+
+// Parses brixnel's arguments (argv[0] is the program's name). Only the
+// first argument can be an option: "--help" (and on Windows "/?"),
+// "--version", or "--check" followed by --allow=ID,... and the files to
+// check in any order; any other first argument names the file to convert
+// and the rest are ignored. No argument, and --check without a file, are
+// usage errors that print the usage text.
+ProgramOptions ParseProgramArguments(int argc, const char* const* argv);
+
 // What a run prints on standard output and the status it ends with.
 struct Outcome {
   int status = 0;
@@ -56,6 +77,9 @@ struct Outcome {
 // ignored); on Windows a name may be a wildcard pattern: its first match is
 // converted, every match is checked.
 Outcome RunProgram(int argc, const char* const* argv, FileSystem* fs,
+                   ByteSink* check_output = nullptr);
+// Runs brixnel as above over the files of `store`, with the run's rules.
+Outcome RunProgram(int argc, const char* const* argv, FileStore* store,
                    ByteSink* check_output = nullptr);
 
 }  // namespace brixnel

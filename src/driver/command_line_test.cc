@@ -127,3 +127,67 @@ TEST(RunProgramTest, NeverTruncatesALongArgument) {
 
 }  // namespace
 }  // namespace brixnel
+
+namespace brixnel {
+namespace {
+
+TEST(ParseProgramArgumentsTest, TakesOptionsOnlyAsTheFirstArgument) {
+  using Action = ProgramOptions::Action;
+  const std::string unknown =
+      "Unknown warning \"nope\" in --allow; the warnings are long-line, ";
+  const struct {
+    std::vector<const char*> args;
+    Action action;
+    std::string error;  // its start, for a kUsageError
+    std::string path;
+    std::vector<std::string> files;
+  } cases[] = {
+      {{}, Action::kUsageError, kUsageText, "", {}},
+      {{"--help"}, Action::kHelp, "", "", {}},
+      {{"--version", "x"}, Action::kVersion, "", "", {}},
+      {{"f", "--check"}, Action::kConvert, "", "f", {}},
+      {{"-h"}, Action::kConvert, "", "-h", {}},
+      {{"--check"}, Action::kUsageError, kUsageText, "", {}},
+      {{"--check", "--allow=long-name"},
+       Action::kUsageError,
+       kUsageText,
+       "",
+       {}},
+      {{"--check", "a", "--allow=long-name", "b"},
+       Action::kCheck,
+       "",
+       "",
+       {"a", "b"}},
+      {{"--check", "--allow", "long-name", "a"},
+       Action::kUsageError,
+       "--allow takes its warnings after '=': --allow=ID,...\n",
+       "",
+       {}},
+      {{"--check", "a", "--allow=long-name,nope"},
+       Action::kUsageError,
+       unknown,
+       "",
+       {"a"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv = c.args;
+    argv.insert(argv.begin(), "brixnel");
+    const ProgramOptions options =
+        ParseProgramArguments(static_cast<int>(argv.size()), argv.data());
+    SCOPED_TRACE(argv.size() > 1 ? argv[1] : "(none)");
+    EXPECT_EQ(c.action, options.action);
+    EXPECT_EQ(c.error, options.error.substr(0, c.error.size()));
+    EXPECT_EQ(c.error.empty(), options.error.empty());
+    EXPECT_EQ(c.path, options.path);
+    EXPECT_EQ(c.files, options.files);
+  }
+  const char* allow[] = {"brixnel", "--check", "--allow=long-name,lone-cr",
+                         "a"};
+  const ProgramOptions options = ParseProgramArguments(4, allow);
+  EXPECT_TRUE(options.allowed.Has(WarningId::kLongName));
+  EXPECT_TRUE(options.allowed.Has(WarningId::kLoneCr));
+  EXPECT_FALSE(options.allowed.Has(WarningId::kLongLine));
+}
+
+}  // namespace
+}  // namespace brixnel

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/error.h"
-#include "platform/file_system.h"
+#include "files/file_system.h"
 
 namespace brixnel {
 

@@ -1,7 +1,7 @@
 // brixnel: converts a definition file into switches.lmp and animated.lmp.
 #include "driver/command_line.h"
 #include "platform/console_writer.h"
-#include "platform/disk_file_system.h"
+#include "platform/disk_store.h"
 #include "platform/signal_policy.h"
 
 namespace {
@@ -11,13 +11,13 @@ namespace {
 char output_block[64 * 1024];
 
 int Run(int argc, char** argv) {
-  brixnel::DiskFileSystem fs;
+  brixnel::DiskStore store;
   // Every line brixnel prints goes through here, the findings of a check as
   // they come, with the console's line ends.
   brixnel::ConsoleWriter out(
       brixnel::StandardHandle(brixnel::ConsoleStream::kOutput),
       brixnel::kConsoleLineEnd, output_block, sizeof output_block);
-  brixnel::Outcome outcome = brixnel::RunProgram(argc, argv, &fs, &out);
+  brixnel::Outcome outcome = brixnel::RunProgram(argc, argv, &store, &out);
   // The one place where a run's message reaches the console. Output that
   // was asked for (--help, --version, findings) and could not be written is
   // a failure.
@@ -32,14 +32,8 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
   // A table over the file-size limit is reported, and a message written
   // into a closed pipe fails quietly, the run still ending with its status.
-  brixnel::ReportWriteFailuresAsErrors();
   // Out of memory is one more message on standard output, never an abort
   // with the runtime's words on standard error; the tables are left as any
-  // failed run leaves them (the stack unwinds and closes them first).
-  brixnel::EndRuntimeFailuresWith("Out of memory", false);
-  try {
-    return Run(argc, argv);
-  } catch (...) {
-    brixnel::EndAfterRuntimeFailure();
-  }
+  // failed run leaves them.
+  return brixnel::RunAsMain(Run, argc, argv, "Out of memory", false);
 }

@@ -1,11 +1,8 @@
 #include "driver/wildcard.h"
 
 #include <algorithm>
-#include <exception>
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 
 namespace brixnel {
 namespace {
@@ -49,7 +46,8 @@ bool WildcardMatch(const std::string& pattern, const std::string& name) {
   return p == pattern.size();
 }
 
-std::vector<std::string> ExpandAllMatches(const std::string& word) {
+std::vector<std::string> ExpandAllMatches(const std::string& word,
+                                          FileSystem* fs) {
   size_t slash = word.find_last_of("\\/");
   size_t start = slash == std::string::npos ? 0 : slash + 1;
   std::string pattern = word.substr(start);
@@ -57,17 +55,12 @@ std::vector<std::string> ExpandAllMatches(const std::string& word) {
   std::string dir = word.substr(0, start);
   if (dir.find_first_of("*?") != std::string::npos) return {word};
 
-  std::error_code ec;
-  std::filesystem::directory_iterator it(dir.empty() ? "." : dir, ec), end;
+  std::vector<std::string> names;
   std::vector<std::string> matches;
-  for (; !ec && it != end; it.increment(ec)) {
-    std::string name;
-    try {
-      name = it->path().filename().string();
-    } catch (const std::exception&) {
-      continue;  // a name this code page cannot spell cannot be opened either
+  if (fs->ListDirectory(dir, &names)) {
+    for (const std::string& name : names) {
+      if (WildcardMatch(pattern, name)) matches.push_back(dir + name);
     }
-    if (WildcardMatch(pattern, name)) matches.push_back(dir + name);
   }
   if (matches.empty()) return {word};
   std::sort(matches.begin(), matches.end(),
@@ -77,8 +70,8 @@ std::vector<std::string> ExpandAllMatches(const std::string& word) {
   return matches;
 }
 
-std::string ExpandFirstMatch(const std::string& word) {
-  return ExpandAllMatches(word).front();
+std::string ExpandFirstMatch(const std::string& word, FileSystem* fs) {
+  return ExpandAllMatches(word, fs).front();
 }
 
 }  // namespace brixnel

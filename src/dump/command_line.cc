@@ -3,6 +3,7 @@
 #include "brixnel_version.h"
 #include "common/error.h"
 #include "common/one_line.h"
+#include "files/run_files.h"
 
 namespace brixnel {
 namespace {
@@ -151,6 +152,14 @@ DumpOptions ParseDumpArguments(int argc, const char* const* argv) {
     }
   }
   return options;
+}
+
+DumpOutcome RunDumpProgram(int argc, const char* const* argv, FileStore* store,
+                           ByteSink* standard_output, const char* line_end,
+                           WarningSink* warnings) {
+  RunFiles files(store);
+  return RunDumpProgram(argc, argv, &files, standard_output, line_end,
+                        warnings);
 }
 
 DumpOutcome RunDumpProgram(int argc, const char* const* argv, FileSystem* fs,

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "dump/dump.h"
-#include "platform/file_system.h"
+#include "files/file_store.h"
+#include "files/file_system.h"
 
 namespace brixnel {
 
@@ -43,6 +44,11 @@ struct DumpOutcome {
 // (or the usage or version) to `standard_output` (not owned) with lines
 // ending in `line_end`, and lenient warnings to `warnings` (not owned).
 DumpOutcome RunDumpProgram(int argc, const char* const* argv, FileSystem* fs,
+                           ByteSink* standard_output, const char* line_end,
+                           WarningSink* warnings);
+
+// Runs brixdump as above over the files of `store`, with the run's rules.
+DumpOutcome RunDumpProgram(int argc, const char* const* argv, FileStore* store,
                            ByteSink* standard_output, const char* line_end,
                            WarningSink* warnings);
 

@@ -9,7 +9,7 @@
 #include "common/error.h"
 #include "common/section_kind.h"
 #include "dump/expressible.h"
-#include "platform/file_system.h"
+#include "files/file_system.h"
 
 namespace brixnel {
 

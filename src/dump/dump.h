@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/error.h"
-#include "platform/file_system.h"
+#include "files/file_system.h"
 #include "tables/strictness.h"
 #include "tables/table_format.h"
 

@@ -4,7 +4,7 @@
 #include "common/one_line.h"
 #include "dump/command_line.h"
 #include "platform/console_writer.h"
-#include "platform/disk_file_system.h"
+#include "platform/disk_store.h"
 #include "platform/signal_policy.h"
 
 namespace {
@@ -43,10 +43,10 @@ int Run(int argc, char** argv) {
   brixnel::ConsoleWriter errors(
       brixnel::StandardHandle(brixnel::ConsoleStream::kError),
       brixnel::kConsoleLineEnd, error_block, sizeof error_block);
-  brixnel::DiskFileSystem fs;
+  brixnel::DiskStore store;
   StandardErrorWarnings warnings(&errors);
   brixnel::DumpOutcome outcome = brixnel::RunDumpProgram(
-      argc, argv, &fs, &out, brixnel::kConsoleLineEnd, &warnings);
+      argc, argv, &store, &out, brixnel::kConsoleLineEnd, &warnings);
   // The one place where brixdump's messages are printed, besides the
   // warnings above.
   errors.Write(outcome.error_output.data(), outcome.error_output.size());
@@ -57,13 +57,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A closed pipe as standard output is reported as a failed write.
-  brixnel::ReportWriteFailuresAsErrors();
-  // Out of memory is a message of brixdump's own, not the runtime's abort.
-  brixnel::EndRuntimeFailuresWith("brixdump: out of memory", true);
-  try {
-    return Run(argc, argv);
-  } catch (...) {
-    brixnel::EndAfterRuntimeFailure();
-  }
+  // A closed pipe as standard output is reported as a failed write; out of
+  // memory is a message of brixdump's own, not the runtime's abort.
+  return brixnel::RunAsMain(Run, argc, argv, "brixdump: out of memory", true);
 }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/file_system.h"
+#include "files/file_system.h"
 
 namespace brixnel {
 

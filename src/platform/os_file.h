@@ -5,31 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/file_system.h"
+#include "files/file_store.h"
 
 namespace brixnel {
-
-// Which file an open file is, and the state of its content, as the platform
-// reports them: a file is the same file when device and file number agree,
-// and unchanged when its size and modification time agree as well.
-struct FileStamp {
-  uint64_t device = 0;
-  uint64_t file = 0;
-  uint64_t size = 0;
-  int64_t modified = 0;  // in the platform's own ticks
-  bool regular = false;  // a regular file (no directory, FIFO or device)
-
-  // Returns true if both stamps name one file.
-  bool SameFile(const FileStamp& other) const {
-    return device == other.device && file == other.file;
-  }
-  // Returns true if both stamps name one file with the same content state.
-  bool operator==(const FileStamp& other) const {
-    return SameFile(other) && size == other.size &&
-           modified == other.modified && regular == other.regular;
-  }
-  bool operator!=(const FileStamp& other) const { return !(*this == other); }
-};
 
 // An open file of the platform, in binary mode, closed when destroyed.
 // Move-only; a default-made OsFile is closed.

@@ -9,12 +9,6 @@
 
 namespace brixnel {
 
-bool MayUseName(const DirectoryFacts& directory, uint32_t owner,
-                uint32_t user) {
-  if (!IsShared(directory)) return true;
-  return owner == user || owner == directory.owner;
-}
-
 #ifndef _WIN32
 namespace {
 

@@ -134,4 +134,17 @@ void EndAfterRuntimeFailure() {
   std::_Exit(1);
 }
 
+int RunAsMain(int (*run)(int, char**), int argc, char** argv,
+              const char* message, bool to_standard_error) {
+  ReportWriteFailuresAsErrors();
+  EndRuntimeFailuresWith(message, to_standard_error);
+  try {
+    return run(argc, argv);
+  } catch (...) {
+    // The stack has unwound: the files are closed, the tables left as any
+    // failed run leaves them.
+    EndAfterRuntimeFailure();
+  }
+}
+
 }  // namespace brixnel

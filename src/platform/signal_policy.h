@@ -27,6 +27,13 @@ void EndRuntimeFailuresWith(const char* message, bool to_standard_error);
 // catch-all, after the stack has unwound and the files have been closed.
 [[noreturn]] void EndAfterRuntimeFailure();
 
+// The shell of both programs' main: reports write failures as errors, ends
+// runtime failures with `message` (on standard error if
+// `to_standard_error`) as EndRuntimeFailuresWith() says, and returns what
+// `run` returns for `argc` and `argv`.
+int RunAsMain(int (*run)(int, char**), int argc, char** argv,
+              const char* message, bool to_standard_error);
+
 // Keeps the signals that end a program (SIGINT, SIGTERM, SIGHUP, SIGQUIT)
 // pending while the object lives, so that a step that must not be cut in
 // two (creating a file and naming it for removal, say) is not. Nothing on

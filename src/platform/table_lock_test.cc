@@ -1,4 +1,5 @@
-// Table locks on the real disk: what a reader's lock keeps out.
+// The table locks of a run and of a reading on the real disk: what a
+// reader's lock keeps out, and how long a run waits.
 #include "platform/table_lock.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,10 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
+#include "files/run_files.h"
+#include "platform/disk_store.h"
 #include "platform/os_file.h"
 #include "program_fixture.h"
 
@@ -61,34 +65,42 @@ TEST_F(TableLockTest, ReadersShareTheTableFilesAndKeepRunsOut) {
   const fs::path animated = dir() / "b" / "animated.lmp";
   WriteFile(switches, "s");
   WriteFile(animated, "a");
+  DiskStore store;
   {
-    TableReadLocks locks;
+    std::vector<FileStamp> stamps;
     size_t failed = 9;
     FileProblem problem = FileProblem::kIo;
     // The same file by two paths is no obstacle: shared locks allow it.
-    ASSERT_TRUE(locks.Acquire({switches.string(), animated.string(),
-                               (dir() / "a" / "." / "switches.lmp").string()},
-                              &failed, &problem));
+    auto locks =
+        LockTablesForReading(&store,
+                             {switches.string(), animated.string(),
+                              (dir() / "a" / "." / "switches.lmp").string()},
+                             &stamps, &failed, &problem);
+    ASSERT_NE(nullptr, locks);
     EXPECT_EQ(FileProblem::kNone, problem);
+    ASSERT_EQ(3u, stamps.size());
     FileStamp found;
     ASSERT_EQ(FileProblem::kNone, OsFile::Lookup(animated.string(), &found));
-    EXPECT_TRUE(found.SameFile(locks.stamp(1)));
-    EXPECT_EQ(1u, locks.stamp(1).size);
+    EXPECT_TRUE(found.SameFile(stamps[1]));
+    EXPECT_EQ(1u, stamps[1].size);
     EXPECT_FALSE(RunCouldLock(switches));
     EXPECT_FALSE(RunCouldLock(animated));
     // Readers share: a second reader takes the same files at once.
-    TableReadLocks second;
-    EXPECT_TRUE(second.Acquire({animated.string()}, &failed, &problem));
+    std::vector<FileStamp> second;
+    EXPECT_NE(nullptr, LockTablesForReading(&store, {animated.string()},
+                                            &second, &failed, &problem));
   }
   EXPECT_TRUE(RunCouldLock(switches));
   EXPECT_TRUE(RunCouldLock(animated));
 
   // A table that cannot be opened is named by its index, with the reason.
-  TableReadLocks missing;
+  std::vector<FileStamp> stamps;
   size_t failed = 9;
   FileProblem problem = FileProblem::kNone;
-  EXPECT_FALSE(missing.Acquire(
-      {switches.string(), (dir() / "none" / "t").string()}, &failed, &problem));
+  EXPECT_EQ(nullptr,
+            LockTablesForReading(
+                &store, {switches.string(), (dir() / "none" / "t").string()},
+                &stamps, &failed, &problem));
   EXPECT_EQ(1u, failed);
   EXPECT_EQ(FileProblem::kNotFound, problem);
 }
@@ -104,13 +116,14 @@ TEST_F(TableLockTest, AReaderWaitsForARunHoldingNoOtherTable) {
   OsFile run = RunTable(animated);
   ASSERT_TRUE(run.is_open());
   std::atomic<bool> done{false};
-  bool locked = false;
-  TableReadLocks locks;
+  DiskStore store;
+  std::unique_ptr<HeldLock> locks;
   std::thread reader([&] {
+    std::vector<FileStamp> stamps;
     size_t failed = 0;
     FileProblem problem = FileProblem::kNone;
-    locked = locks.Acquire({switches.string(), animated.string()}, &failed,
-                           &problem);
+    locks = LockTablesForReading(&store, {switches.string(), animated.string()},
+                                 &stamps, &failed, &problem);
     done = true;
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -118,7 +131,7 @@ TEST_F(TableLockTest, AReaderWaitsForARunHoldingNoOtherTable) {
   EXPECT_TRUE(RunCouldLock(switches));
   run.Close();
   reader.join();
-  EXPECT_TRUE(locked);
+  EXPECT_NE(nullptr, locks);
   EXPECT_FALSE(RunCouldLock(switches));
   EXPECT_FALSE(RunCouldLock(animated));
 }
@@ -146,11 +159,13 @@ TEST_F(TableLockTest, ARunWaitsForReadersLongerThanForAnotherRun) {
   };
   const fs::path table = dir() / "switches.lmp";
   WriteFile(table, "t");
+  DiskStore store;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     FileStamp stamp;
-    OsFile file = OsFile::OpenRegularForWriting(table.string(), &stamp);
-    ASSERT_TRUE(file.is_open());
+    std::unique_ptr<StoreFile> file =
+        store.OpenForWriting(table.string(), &stamp);
+    ASSERT_NE(nullptr, file);
     OsFile holder;
     if (c.release_after != 0) {
       holder = c.run_holds ? RunTable(table) : ReaderOf(table);
@@ -167,7 +182,7 @@ TEST_F(TableLockTest, ARunWaitsForReadersLongerThanForAnotherRun) {
     TableWaits waits;
     waits.readers = milliseconds(c.readers);
     waits.writer = milliseconds(c.writer);
-    EXPECT_EQ(c.taken, LockTableForWriting(&file, waits));
+    EXPECT_EQ(c.taken, LockTableForWriting(file.get(), waits));
     const auto took = std::chrono::duration_cast<milliseconds>(
                           std::chrono::steady_clock::now() - start)
                           .count();

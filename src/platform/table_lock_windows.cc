@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "files/byte_stream.h"
 #include "platform/table_lock.h"
 
 namespace brixnel {

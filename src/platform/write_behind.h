@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/file_system.h"
+#include "files/file_system.h"
 
 namespace brixnel {
 

@@ -8,7 +8,7 @@
 
 #include "common/checksum.h"
 #include "common/invariant.h"
-#include "platform/file_system.h"
+#include "files/byte_stream.h"
 #include "scanner/byte_words.h"
 
 namespace brixnel {

@@ -12,7 +12,7 @@
 #include "common/finding.h"
 #include "common/invariant.h"
 #include "common/section_kind.h"
-#include "platform/file_system.h"
+#include "files/byte_stream.h"
 #include "scanner/byte_words.h"
 #include "scanner/line_reader.h"
 #include "scanner/trim.h"

@@ -10,7 +10,7 @@
 #include "common/error.h"
 #include "common/invariant.h"
 #include "common/section_kind.h"
-#include "platform/file_system.h"
+#include "files/file_system.h"
 #include "platform/write_behind.h"
 #include "tables/table_format.h"
 

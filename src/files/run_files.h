@@ -1,20 +1,31 @@
-#ifndef BRIXNEL_PLATFORM_DISK_FILE_SYSTEM_H_
-#define BRIXNEL_PLATFORM_DISK_FILE_SYSTEM_H_
+#ifndef BRIXNEL_FILES_RUN_FILES_H_
+#define BRIXNEL_FILES_RUN_FILES_H_
 
+#include <chrono>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
-#include "platform/os_file.h"
-#include "platform/table_lock.h"
+#include "files/file_store.h"
+#include "files/file_system.h"
 
 namespace brixnel {
 
-// The real file system of one run: the input by its path, the tables by
-// their names in the current directory. Files are binary on every platform;
-// line ends are the line reader's business.
+// How long a run waits for a table file's lock.
+struct TableWaits {
+  // While readers alone hold it: a dump's checking reading, which a run
+  // waits out, but no longer than this, so that a stopped dump cannot hold
+  // up a run for ever.
+  std::chrono::milliseconds readers{5000};
+  // While another run holds it: only a run that has just ended lets go of
+  // it this late; a file held longer is one that another run is writing.
+  std::chrono::milliseconds writer{250};
+};
+
+// The files of one run over a store: the input by its path, the tables by
+// their names in the current directory.
 //
 // What a run relies on:
 //   - only regular files are read, and every opening of an input must find
@@ -28,21 +39,22 @@ namespace brixnel {
 //     leaves a prefix of its table, never new bytes before old ones;
 //   - a table is a regular file, never the file of another table name nor
 //     an input, and is written by one run at a time wherever it is linked
-//     from: a run takes the table file's own lock (flock on POSIX, a
-//     byte-range lock on Windows), waiting only a moment for another run
-//     and a few seconds for dumps, and holds it until it ends;
+//     from: a run takes the table file's own lock, waiting only a moment for
+//     another run and a few seconds for dumps, and holds it until it ends;
 //   - a dump reads the tables under shared locks on the table files
 //     themselves, so it sees no table that a run has started and not ended;
 //   - a table or output that is an input itself (by name or through a link)
 //     is refused, and so is one whose identity cannot be checked;
-//   - an output is written to a new file beside it and renamed over it when
-//     complete, so it exists only whole (a file of several links is copied
-//     over in place instead, so that they all keep it);
-//   - in a shared directory (sticky and writable by all), another user's
-//     link is not followed and another user's file is not written, for
-//     tables and outputs alike.
-class DiskFileSystem : public FileSystem {
+//   - an output exists only whole (the store's replacement).
+class RunFiles : public FileSystem {
  public:
+  // Uses `store` (not owned), waiting for table files as `waits` allows.
+  explicit RunFiles(FileStore* store, const TableWaits& waits = TableWaits())
+      : store_(store), waits_(waits) {}
+  ~RunFiles() override;
+  RunFiles(const RunFiles&) = delete;
+  RunFiles& operator=(const RunFiles&) = delete;
+
   using FileSystem::OpenInput;
   std::unique_ptr<ByteSource> OpenInput(const std::string& path,
                                         FileProblem* problem) override;
@@ -58,12 +70,16 @@ class DiskFileSystem : public FileSystem {
       FileProblem* problem) override;
   bool IsStandardOutput(const std::string& path) override;
   bool NamesStandardOutput(const std::string& path) override;
+  bool ListDirectory(const std::string& directory,
+                     std::vector<std::string>* names) override {
+    return store_->ListDirectory(directory, names);
+  }
 
  private:
   // A table this run created, and its file held open (with its lock).
   struct Table {
     FileStamp stamp;
-    OsFile held;
+    std::unique_ptr<StoreFile> held;
   };
   // What the name of another table led to when it was looked up.
   struct OtherTable {
@@ -85,15 +101,33 @@ class DiskFileSystem : public FileSystem {
   bool IsAnotherTable(const std::string& name, const FileStamp& stamp,
                       const std::vector<OtherTable>& others) const;
 
+  FileStore* store_;
+  TableWaits waits_;
   // The directory's lock is declared first so that it is released last,
   // after the table files' own locks: a run waiting for the directory then
   // finds the tables free.
-  TableLock lock_;
+  std::unique_ptr<HeldLock> directory_lock_;
   std::map<std::string, FileStamp> inputs_;  // as each first opening found it
   std::vector<std::string> table_names_;
   std::map<std::string, Table> tables_;
 };
 
+// Takes the exclusive lock of the table file `file` for a run, waiting as
+// `waits` allows; returns false if it is still held then, or if the store
+// cannot lock the file.
+bool LockTableForWriting(StoreFile* file, const TableWaits& waits);
+
+// Opens each of `paths` in `store` (links followed) and takes the shared
+// lock of each file, waiting while a run writes it, but never while holding
+// the lock of another: a reader that finds a file taken lets go of all and
+// waits for that one alone, so no run ever waits for a reader that waits for
+// a run. Returns the locks with each file's stamp, read once all were held,
+// in *stamps; null if a file cannot be opened or locked, with its index in
+// *failed and the reason in *problem.
+std::unique_ptr<HeldLock> LockTablesForReading(
+    FileStore* store, const std::vector<std::string>& paths,
+    std::vector<FileStamp>* stamps, size_t* failed, FileProblem* problem);
+
 }  // namespace brixnel
 
-#endif  // BRIXNEL_PLATFORM_DISK_FILE_SYSTEM_H_
+#endif  // BRIXNEL_FILES_RUN_FILES_H_

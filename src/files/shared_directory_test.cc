@@ -1,6 +1,6 @@
 // The rule of shared directories, case by case; its use on a real disk is
 // tested with the output files.
-#include "platform/shared_directory.h"
+#include "files/shared_directory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,204 @@
+// The run's file rules over the memory store: the same code that runs over
+// the disk, so these hold on every platform.
+#include "files/run_files.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/memory_store.h"
+
+namespace brixnel {
+namespace {
+
+const char kSwitches[] = "switches.lmp";
+const char kAnimated[] = "animated.lmp";
+
+// Reads everything `source` gives; false at a failed read.
+bool ReadAll(ByteSource* source, std::string* bytes) {
+  char block[4];
+  size_t got = 0;
+  do {
+    if (!source->Read(block, sizeof block, &got)) return false;
+    bytes->append(block, got);
+  } while (got != 0);
+  return true;
+}
+
+TEST(RunFilesTest, ATableIsNeverAnInputNorTheOtherTable) {
+  const struct {
+    const char* link;
+    const char* target;
+    const char* refused;  // null: none
+  } cases[] = {
+      {"other", "defs.DAT", nullptr},      // no table's name: both made
+      {kSwitches, "defs.DAT", kSwitches},  // the input by another name
+      {kAnimated, kSwitches, kSwitches},   // the other table, not made yet
+      {kSwitches, kAnimated, kSwitches},   // made by creating this one
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.link) + " -> " + c.target);
+    MemoryStore store;
+    store.Put("defs.DAT", "input");
+    store.Link(c.link, c.target);
+    RunFiles files(&store);
+    files.SetTableNames({kSwitches, kAnimated});
+    ASSERT_NE(files.OpenInput("defs.DAT"), nullptr);
+    std::unique_ptr<ByteSink> first = files.CreateTable(kSwitches);
+    EXPECT_EQ(store.Bytes("defs.DAT"), "input");  // left untouched
+    if (c.refused != nullptr) {
+      EXPECT_EQ(first, nullptr);
+      continue;
+    }
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Write("sw", 2), 2u);
+    EXPECT_NE(files.CreateTable(kAnimated), nullptr);
+    EXPECT_EQ(store.Bytes(kSwitches), "sw");
+  }
+  // A table made and then linked to by the other's name.
+  MemoryStore store;
+  RunFiles files(&store);
+  files.SetTableNames({kSwitches, kAnimated});
+  std::unique_ptr<ByteSink> first = files.CreateTable(kSwitches);
+  ASSERT_NE(first, nullptr);
+  store.Link(kAnimated, kSwitches);
+  EXPECT_EQ(files.CreateTable(kAnimated), nullptr);
+}
+
+TEST(RunFilesTest, ATableIsTruncatedOnlyOnceItIsLockedForTheRun) {
+  MemoryStore store;
+  store.Put(kSwitches, "old table");
+  store.Put(kAnimated, "old animated");
+  ASSERT_TRUE(store.Hold(kAnimated));  // another run writes it
+  RunFiles files(&store, TableWaits{std::chrono::milliseconds(0),
+                                    std::chrono::milliseconds(0)});
+  files.SetTableNames({kSwitches, kAnimated});
+  std::unique_ptr<ByteSink> table = files.CreateTable(kSwitches);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(store.Bytes(kSwitches), "");
+  EXPECT_EQ(files.CreateTable(kAnimated), nullptr);
+  EXPECT_EQ(store.Bytes(kAnimated), "old animated");
+  // The run keeps its table's lock after closing it, until it ends.
+  EXPECT_TRUE(table->Close());
+  FileStamp stamp;
+  FileProblem problem;
+  auto reader = store.OpenForReading(kSwitches, &stamp, &problem);
+  ASSERT_NE(reader, nullptr);
+  EXPECT_FALSE(reader->LockShared(false));
+}
+
+TEST(RunFilesTest, EveryOpeningMustFindWhatTheFirstFound) {
+  enum Change { kNone, kRewritten, kRenamedOver, kUnseen };
+  const struct {
+    Change change;
+    bool read_ok;
+    FileProblem problem;
+    std::string bytes;
+  } cases[] = {
+      {kNone, true, FileProblem::kNone, "12345678"},
+      {kRewritten, false, FileProblem::kChanged, ""},
+      {kRenamedOver, false, FileProblem::kChanged, ""},
+      // Only its bytes show this change: the input's checksum catches it.
+      {kUnseen, true, FileProblem::kNone, "abcdefgh"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    MemoryStore store;
+    store.Put("in", "12345678");
+    RunFiles files(&store);
+    std::string first;
+    auto source = files.OpenInput("in");
+    ASSERT_TRUE(source && ReadAll(source.get(), &first));
+    EXPECT_EQ(source->expected_size(), 8u);
+    if (c.change == kRewritten) store.Put("in", "1234");
+    if (c.change == kRenamedOver) store.Replace("in", "12345678");
+    if (c.change == kUnseen) store.Overwrite("in", "abcdefgh");
+    auto again = files.OpenInput("in");
+    ASSERT_NE(again, nullptr);
+    std::string bytes;
+    EXPECT_EQ(ReadAll(again.get(), &bytes), c.read_ok);
+    EXPECT_EQ(again->problem(), c.problem);
+    if (c.read_ok) {
+      EXPECT_EQ(bytes, c.bytes);
+    }
+  }
+}
+
+TEST(RunFilesTest, AReadingLocksTheTablesItThenReads) {
+  MemoryStore store;
+  store.Put(kSwitches, "s");
+  store.Put(kAnimated, "a");
+  RunFiles files(&store);
+  size_t failed = 9;
+  FileProblem problem = FileProblem::kIo;
+  {
+    auto locks =
+        files.LockForReading({kSwitches, kAnimated}, &failed, &problem);
+    ASSERT_NE(locks, nullptr);
+    EXPECT_EQ(problem, FileProblem::kNone);
+    EXPECT_TRUE(store.SharedLockHeld(kSwitches));
+    EXPECT_TRUE(store.SharedLockHeld(kAnimated));
+    // A name that has come to lead elsewhere since the lock is a change.
+    store.Replace(kAnimated, "a");
+    std::string bytes;
+    auto source = files.OpenInput(kAnimated);
+    ASSERT_NE(source, nullptr);
+    EXPECT_FALSE(ReadAll(source.get(), &bytes));
+    EXPECT_EQ(source->problem(), FileProblem::kChanged);
+  }
+  EXPECT_FALSE(store.SharedLockHeld(kSwitches));
+
+  ASSERT_TRUE(store.Hold(kSwitches));  // a run writes it: nothing waits here
+  EXPECT_EQ(files.LockForReading({kAnimated, kSwitches}, &failed, &problem),
+            nullptr);
+  EXPECT_EQ(failed, 1u);
+  EXPECT_EQ(problem, FileProblem::kIo);
+  EXPECT_FALSE(store.SharedLockHeld(kAnimated));  // let go of while waiting
+  EXPECT_EQ(files.LockForReading({"none"}, &failed, &problem), nullptr);
+  EXPECT_EQ(failed, 0u);
+  EXPECT_EQ(problem, FileProblem::kNotFound);
+}
+
+TEST(RunFilesTest, AnOutputIsNoInputAndAppearsWhole) {
+  MemoryStore store;
+  store.Put(kSwitches, "table");
+  store.Link("alias", kSwitches);
+  store.Link("loop", "loop");
+  RunFiles files(&store);
+  ASSERT_NE(files.OpenInput(kSwitches), nullptr);
+  FileProblem problem = FileProblem::kNone;
+  EXPECT_EQ(files.CreateOutput("alias", &problem), nullptr);
+  EXPECT_EQ(problem, FileProblem::kIsInput);
+  EXPECT_EQ(files.CreateOutput("loop", &problem), nullptr);
+  EXPECT_EQ(problem, FileProblem::kLinkLoop);  // whether an input: unknown
+  auto out = files.CreateOutput("text.DAT", &problem);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(problem, FileProblem::kNone);
+  EXPECT_EQ(out->Write("text", 4), 4u);
+  EXPECT_FALSE(store.Has("text.DAT"));
+  EXPECT_TRUE(out->Close());
+  EXPECT_EQ(store.Bytes("text.DAT"), "text");
+}
+
+TEST(RunFilesTest, KnowsStandardOutputByItsFile) {
+  MemoryStore store;
+  store.Put(kSwitches, "s");
+  store.Put("log", "");
+  store.Link("/dev/fd/1", "log");
+  RunFiles files(&store);
+  ASSERT_NE(files.OpenInput(kSwitches), nullptr);
+  EXPECT_FALSE(files.IsStandardOutput(kSwitches));
+  EXPECT_FALSE(files.NamesStandardOutput("/dev/fd/1"));  // none known yet
+  store.SetStandardOutput("log");
+  EXPECT_TRUE(files.NamesStandardOutput("/dev/fd/1"));
+  EXPECT_FALSE(files.IsStandardOutput(kSwitches));
+  store.SetStandardOutput(kSwitches);
+  EXPECT_TRUE(files.IsStandardOutput(kSwitches));
+  EXPECT_FALSE(files.IsStandardOutput("log"));  // no input of the run
+}
+
+}  // namespace
+}  // namespace brixnel

@@ -1,0 +1,117 @@
+#include "platform/disk_store.h"
+
+#include <exception>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "platform/os_file.h"
+#include "platform/output_file.h"
+#include "platform/table_lock.h"
+
+namespace brixnel {
+namespace {
+
+class DiskFile : public StoreFile {
+ public:
+  explicit DiskFile(OsFile file) : file_(std::move(file)) {}
+
+  bool Read(char* buffer, size_t capacity, size_t* got) override {
+    return file_.Read(buffer, capacity, got);
+  }
+  size_t Write(const char* data, size_t size) override {
+    return file_.Write(data, size);
+  }
+  bool Truncate(uint64_t size) override { return file_.Truncate(size); }
+  bool Stamp(FileStamp* stamp) const override { return file_.Stamp(stamp); }
+  bool TryLockExclusive() override { return file_.TryLockExclusive(); }
+  bool LockShared(bool wait) override { return file_.LockShared(wait); }
+  void Unlock() override { file_.Unlock(); }
+  std::unique_ptr<StoreFile> Duplicate() const override {
+    OsFile duplicate = file_.Duplicate();
+    if (!duplicate.is_open()) return nullptr;
+    return std::make_unique<DiskFile>(std::move(duplicate));
+  }
+  bool Close() override { return file_.Close(); }
+
+ private:
+  OsFile file_;
+};
+
+// An output file, which becomes the file only when closed.
+class OutputSink : public ByteSink {
+ public:
+  explicit OutputSink(std::unique_ptr<OutputFile> file)
+      : file_(std::move(file)) {}
+
+  size_t Write(const char* data, size_t size) override {
+    return file_->Write(data, size);
+  }
+  bool Cut(uint64_t /*size*/) override { return false; }
+  bool Close() override { return file_->Commit(); }
+
+ private:
+  std::unique_ptr<OutputFile> file_;
+};
+
+class DirectoryLock : public HeldLock {
+ public:
+  TableLock lock;
+};
+
+}  // namespace
+
+std::unique_ptr<StoreFile> DiskStore::OpenForReading(const std::string& path,
+                                                     FileStamp* stamp,
+                                                     FileProblem* problem) {
+  OsFile file = OsFile::OpenRegularForReading(path, stamp, problem);
+  if (!file.is_open()) return nullptr;
+  return std::make_unique<DiskFile>(std::move(file));
+}
+
+std::unique_ptr<StoreFile> DiskStore::OpenForWriting(const std::string& path,
+                                                     FileStamp* stamp) {
+  OsFile file = OsFile::OpenRegularForWriting(path, stamp);
+  if (!file.is_open()) return nullptr;
+  return std::make_unique<DiskFile>(std::move(file));
+}
+
+FileProblem DiskStore::Lookup(const std::string& path, FileStamp* stamp) {
+  return OsFile::Lookup(path, stamp);
+}
+
+bool DiskStore::StampOfStandardOutput(FileStamp* stamp) {
+  return OsFile::StampOfStandardOutput(stamp);
+}
+
+std::unique_ptr<HeldLock> DiskStore::LockTableDirectory() {
+  auto held = std::make_unique<DirectoryLock>();
+  if (!held->lock.Acquire()) return nullptr;
+  return held;
+}
+
+std::unique_ptr<ByteSink> DiskStore::CreateReplacement(const std::string& path,
+                                                       FileProblem* problem) {
+  auto file = std::make_unique<OutputFile>();
+  if (!file->Open(path, problem)) return nullptr;
+  return std::make_unique<OutputSink>(std::move(file));
+}
+
+bool DiskStore::ListDirectory(const std::string& directory,
+                              std::vector<std::string>* names) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(directory.empty() ? "." : directory,
+                                         ec);
+  const std::filesystem::directory_iterator end;
+  if (ec) return false;
+  for (; !ec && it != end; it.increment(ec)) {
+    try {
+      names->push_back(it->path().filename().string());
+    } catch (const std::exception&) {
+      continue;
+    }
+  }
+  return true;
+}
+
+}  // namespace brixnel
