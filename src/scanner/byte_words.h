@@ -58,6 +58,9 @@ inline void StoreWord(char* p, uint64_t word) {
 // builtin's int; so on x86-64 the instruction is written out, with its
 // 64-bit result: F3 0F BC, the count of trailing zeros, which processors
 // without that instruction run as a bit scan, giving the same for x != 0.
+// Measured against the builtin in one alternating run of 11 rounds: 3 %
+// fewer instructions on a mixed file, and a file of headers only 22 %
+// faster (the same build against itself: within 0.4 %).
 inline uint64_t CountTrailingZeros(uint64_t x) {
 #if defined(__GNUC__) && defined(__x86_64__)
   uint64_t n;

@@ -129,39 +129,6 @@ LineReader::Result LineReader::NextPiece(std::string_view* text) {
   return Deliver(start, n, start + n, text);
 }
 
-int64_t LineReader::SkipDigitPieces() {
-  // The pieces passed over are those Next() would deliver with the same
-  // bounds: a line end marked in lf_bits_ and fewer than 255 bytes before
-  // it. Their text would start with a digit (a CR or NUL could only follow
-  // it), so a pass over a section that is not reported drops them unread.
-  // The state is worked on in locals, which stay in registers.
-  const char* pos = pos_;
-  LineEnds ends = ends_;
-  // Chunks are marked only while a whole window lies beyond them.
-  const char* end = end_;
-  const char* nul = nul_;
-  int64_t skipped = 0;
-  for (;;) {
-    const char* lf = nullptr;
-    auto may_move = [pos, end](const char* chunk) {
-      return chunk < pos + kMaxPiece &&
-             end - chunk > static_cast<ptrdiff_t>(kWindow);
-    };
-    if (!NextLineEnd(&ends, may_move, &lf) ||
-        lf - pos >= static_cast<ptrdiff_t>(kMaxPiece) || lf >= nul ||
-        static_cast<unsigned char>(*pos - '0') >= 10) {
-      break;
-    }
-    BRIXNEL_ASSERT(lf >= pos);
-    ends.bits &= ends.bits - 1;
-    pos = lf + 1;
-    ++skipped;
-  }
-  pos_ = pos;
-  ends_ = ends;
-  return skipped;
-}
-
 LineReader::Result LineReader::ConsumeRest() {
   // The buffered bytes are in the checksum already; the rest is read in
   // whole blocks into the same buffer and only summed.

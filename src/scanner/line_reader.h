@@ -81,13 +81,6 @@ class LineReader {
     return result;
   }
 
-  // Passes over the pieces that come next as long as each starts with an
-  // ASCII digit, holds no NUL and ends at an LF within its 255 bytes, as
-  // Next() would read them, and returns how many it passed over; may pass
-  // over none. Stops short of the end of the buffered bytes, so that what
-  // is left is read by Next() as it would have been. Only after a Next().
-  int64_t SkipDigitPieces();
-
   // Checksum (see common/checksum.h) of the raw bytes read from the source,
   // in order: the byte-order mark, CR bytes and the bytes after a NUL
   // included, up to the end of the input or up to, not including, its 0x1A

@@ -125,57 +125,6 @@ TEST(LineReaderTest, MatchesTheRulesOnRandomInputAtAnyBufferBoundary) {
   }
 }
 
-// SkipDigitPieces() before every Next() must drop only pieces that Next()
-// would have delivered, each starting with a digit, and leave the rest to
-// be read as before.
-TEST(LineReaderTest, SkipsOnlyWholeDigitPiecesAsNextWouldReadThem) {
-  std::mt19937 rng(20261223);
-  const char alphabet[] = {'1', '7', ' ', '\r', '\n', '\n', '\n', '\0', 'a'};
-  int64_t skipped_total = 0;
-  for (int round = 0; round < 2000; ++round) {
-    std::string input(rng() % 6000, '5');
-    for (char& c : input) {
-      if (rng() % (round % 2 == 0 ? 4 : 60) == 0) {
-        c = alphabet[rng() % sizeof alphabet];
-      }
-    }
-    if (rng() % 8 == 0) input[rng() % (input.size() + 1) / 2] = '\x1A';
-    const std::vector<std::string> expected = ReferencePieces(input);
-    MemoryFileSystem fs;
-    fs.SetInput("in", input);
-    std::vector<size_t> sizes;
-    for (int i = static_cast<int>(rng() % 3); i > 0; --i)
-      sizes.push_back(1 + rng() % 3000);
-    fs.SetReadSizes(std::move(sizes));
-    auto source = fs.OpenInput("in");
-    LineReader reader(source.get(), 300 + rng() % 3000);
-    size_t at = 0;
-    std::string_view text;
-    for (bool first = true;; first = false) {
-      if (!first) {
-        const int64_t skipped = reader.SkipDigitPieces();
-        skipped_total += skipped;
-        for (int64_t i = 0; i < skipped; ++i, ++at) {
-          ASSERT_LT(at, expected.size()) << "round " << round;
-          ASSERT_TRUE(!expected[at].empty() && expected[at][0] >= '0' &&
-                      expected[at][0] <= '9')
-              << "round " << round << " piece " << at;
-        }
-      }
-      LineReader::Result result = reader.Next(&text);
-      ASSERT_NE(LineReader::Result::kError, result);
-      if (result == LineReader::Result::kEnd) break;
-      ASSERT_LT(at, expected.size()) << "round " << round;
-      ASSERT_EQ(expected[at], text) << "round " << round << " piece " << at;
-      ++at;
-    }
-    EXPECT_EQ(expected.size(), at) << "round " << round;
-    EXPECT_EQ(RawChecksum(input), reader.checksum()) << "round " << round;
-  }
-  // The inputs are made so that many pieces are passed over.
-  EXPECT_GT(skipped_total, 100000);
-}
-
 TEST(LineReaderTest, ChecksumsTheRawBytesHoweverTheyAreRead) {
   const std::string lines =
       "[SWITCHES]\r\n1 A B\r\n" + std::string(300, 'x') + "\n2\0 C D\r\r\n"s;
