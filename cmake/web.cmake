@@ -14,7 +14,7 @@
 #  - exceptions are compiled in at compile and link time, so that running
 #    out of memory is caught and reported.
 set(brixnel_web_exports
-    _malloc _free _brixnel_web_reset _brixnel_web_put _brixnel_web_brixnel
+    _malloc _free _brixnel_web_reset _brixnel_web_input _brixnel_web_put _brixnel_web_brixnel
     _brixnel_web_brixdump _brixnel_web_has_result _brixnel_web_result_data
     _brixnel_web_result_size _brixnel_web_version)
 list(JOIN brixnel_web_exports "," brixnel_web_exports)

@@ -453,6 +453,8 @@
       const text = bytesToText(a.stdout);
       const part = text.slice(text.indexOf('\nWarnings'));
       for (const m of part.matchAll(/^ {2}([a-z0-9-]+) /gm)) addAllowBox(m[1]);
+      // When the page was ready, from the start of its navigation.
+      document.body.dataset.readyMs = String(Math.round(performance.now()));
       say('Ready.');
     }, failure);
     load(new Uint8Array(0));

@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brixnel_version.h"
@@ -51,6 +52,7 @@ struct Session {
   MemoryStore store;
   std::string stdout_text;
   std::string stderr_text;
+  std::string input;      // the next input file, being filled
   std::string tables[2];  // taken from the store when first asked for
   bool tables_taken[2] = {false, false};
 };
@@ -110,12 +112,24 @@ void brixnel_web_reset() {
   brixnel::session = nullptr;
 }
 
-int brixnel_web_put(const char* name, const char* data, size_t size,
-                    int definition) {
+char* brixnel_web_input(size_t size) {
   try {
+    Session& s = Current();
+    s.input = std::string();
+    s.input.resize(size);
+    return s.input.data();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+int brixnel_web_put(const char* name, int definition) {
+  try {
+    Session& s = Current();
     std::string path(name);
     if (definition != 0) brixnel::SupplyExt(&path, brixnel::kDefaultExtension);
-    Current().store.Put(path, std::string(data, size));
+    s.store.Put(path, std::move(s.input));
+    s.input = std::string();
     return 0;
   } catch (const std::bad_alloc&) {
     return -1;

@@ -21,11 +21,15 @@ enum BrixnelWebPart {
 // Forgets every file and result.
 void brixnel_web_reset();
 
-// Makes the `size` bytes at `data` the input file `name` (copied); a
-// definition file's name gets ".DAT" as brixnel supplies it when `definition`
-// is not 0. Returns 0, or -1 when memory ran out.
-int brixnel_web_put(const char* name, const char* data, size_t size,
-                    int definition);
+// Makes room for the next input file's `size` bytes, for the caller to fill
+// before brixnel_web_put(); returns where they go, or null when memory ran
+// out. The bytes are written once, into the buffer the file keeps.
+char* brixnel_web_input(size_t size);
+
+// Makes the bytes filled in since brixnel_web_input() the input file `name`;
+// a definition file's name gets ".DAT" as brixnel supplies it when
+// `definition` is not 0. Returns 0, or -1 when memory ran out.
+int brixnel_web_put(const char* name, int definition);
 
 // Runs brixnel with the command line `argv` over the files put; returns its
 // status, or -1 when memory ran out.

@@ -37,12 +37,10 @@ function cString(m, text, allocated) {
 
 function put(m, name, bytes, definition, allocated) {
   const nameAt = cString(m, name, allocated);
-  const at = m._malloc(Math.max(1, bytes.length));
+  const at = m._brixnel_web_input(bytes.length);
   if (at === 0) throw new OutOfMemory();
   m.HEAPU8.set(bytes, at);
-  const status = m._brixnel_web_put(nameAt, at, bytes.length, definition);
-  m._free(at);
-  if (status < 0) throw new OutOfMemory();
+  if (m._brixnel_web_put(nameAt, definition) < 0) throw new OutOfMemory();
 }
 
 function argv(m, args, allocated) {
