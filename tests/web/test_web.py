@@ -254,6 +254,22 @@ Promise.all([brixnel.check(t, 'a b'), brixnel.check(new Uint8Array(0), 'gone\u00
         self.assertEqual([(f['line'], f['col'], f['kind'], f['id']) for f in empty],
                          [(1, 1, 'warning', 'no-tables')])
 
+    def test_check_of_a_thousand_lines_is_quick(self):
+        text = '[SWITCHES]\n' + ''.join('%d SW%05dA SW%05dB\n' % (i % 9 + 1, i, i) for i in range(999))
+        times = json.loads(self.driver.execute_async_script(r'''
+const done = arguments[arguments.length - 1];
+const t = new TextEncoder().encode(arguments[0]);
+(async () => {
+  const times = [];
+  for (let i = 0; i < 5; i++) {
+    const start = performance.now();
+    await brixnel.check(t, 'defs.DAT');
+    times.push(performance.now() - start);
+  }
+  done(JSON.stringify(times));
+})();''', text))
+        self.assertLess(sorted(times)[2], 50, times)
+
     def test_version(self):
         status, out, _ = native('brixnel', ['--version'], '/')
         self.assertEqual(status, 0)
@@ -397,6 +413,19 @@ class Flows(Page):
             self.assertEqual(self.downloaded('switches.lmp'), expected)
             self.element('editor').send_keys(' ')
             self.wait_for(lambda: 'Edited' in self.element('source-note').text, 'the edited note')
+
+    def test_findings_list_is_cut_at_a_thousand(self):
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, 'many.DAT')
+            with open(path, 'wb') as f:
+                f.write(b'[SWITCHES]\n' + b'1 ABCDEFGHIJK B\n' * 1500)
+            _, out, _ = native('brixnel', ['--check', 'many'], d)
+            self.open_file(path)
+            self.wait_for(lambda: 'more not shown' in self.element('findings-count').text, 'the cut list')
+            self.assertEqual(len(self.findings()), 1000)
+            self.assertEqual(self.element('findings-count').text, '0 errors, 1500 warnings. 500 more not shown.')
+            self.element('findings-all').click()
+            self.assertEqual(self.downloaded('findings.txt'), out)
 
     def test_no_network_request(self):
         requests = []
