@@ -18,7 +18,7 @@ declare -A uses=(
   [packaging]="emcc g++ cmake make strip objcopy lintian dpkg-buildflags dpkg-shlibdeps file git python3 /usr/share/bash-completion/bash_completion"
   [manual-pages]="mandoc groff"
   [format]="clang-format git"
-  [web]="emcc emcmake node /usr/bin/chromium /usr/bin/chromedriver /usr/bin/python3 /usr/lib/python3/dist-packages/selenium/__init__.py g++ cmake make /usr/include/gtest/gtest.h gzip"
+  [web]="emcc emcmake node /usr/bin/chromium /usr/bin/chromedriver /usr/bin/python3 /usr/lib/python3/dist-packages/selenium/__init__.py g++ cmake make /usr/include/gtest/gtest.h"
 )
 
 failed=0

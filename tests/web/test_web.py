@@ -270,6 +270,23 @@ const t = new TextEncoder().encode(arguments[0]);
 })();''', text))
         self.assertLess(sorted(times)[2], 50, times)
 
+    def test_cancel_then_work_again(self):
+        got = json.loads(self.driver.execute_async_script(r'''
+const done = arguments[arguments.length - 1];
+const line = new TextEncoder().encode('1 SWITCHA SWITCHB\n');
+const big = new Uint8Array(line.length * 2000000);
+for (let i = 0; i < 2000000; i++) big.set(line, i * line.length);
+big.set(new TextEncoder().encode('[SWITCHES]\n'));
+(async () => {
+  const pending = brixnel.check(big, 'big');
+  brixnel.cancel();
+  let first;
+  try { await pending; first = 'finished'; } catch (e) { first = e.message; }
+  const after = await brixnel.check(new TextEncoder().encode('xx\n'), 'after');
+  done(JSON.stringify([first, after.status, after.findings.length]));
+})();'''))
+        self.assertEqual(got, ['Cancelled', 1, 1])
+
     def test_version(self):
         status, out, _ = native('brixnel', ['--version'], '/')
         self.assertEqual(status, 0)
