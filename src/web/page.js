@@ -124,12 +124,12 @@
     version: '@BRIXNEL_VERSION@',
     async convert(bytes, name) {
       const a = await ask({op: 'convert', bytes, name: checkName(name)});
-      return {status: a.status, stdout: a.stdout, switches: a.switches, animated: a.animated, ms: a.ms};
+      return {status: a.status, stdout: a.stdout, switches: a.switches, animated: a.animated, ms: a.ms, inputMs: a.inputMs};
     },
     async check(bytes, name, allow) {
       name = checkName(name);
       const a = await ask({op: 'check', bytes, name, allow: allow || []});
-      return {status: a.status, stdout: a.stdout, findings: parseFindings(a.stdout, name), ms: a.ms};
+      return {status: a.status, stdout: a.stdout, findings: parseFindings(a.stdout, name), ms: a.ms, inputMs: a.inputMs};
     },
     async dump(switches, animated, options) {
       options = options || {};

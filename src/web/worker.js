@@ -92,7 +92,9 @@ function run(m, request) {
       const status = m._brixnel_web_brixnel(2, argv(m, ['brixnel', '--help'], allocated));
       return {status, stdout: result(m, STDOUT)};
     }
+    const copying = performance.now();
     put(m, request.name, request.bytes, 1, allocated);
+    const copied = performance.now() - copying;
     const args = ['brixnel'];
     if (request.op === 'check') {
       args.push('--check');
@@ -101,7 +103,7 @@ function run(m, request) {
     args.push(request.name);
     const status = m._brixnel_web_brixnel(args.length, argv(m, args, allocated));
     if (status < 0) throw new OutOfMemory();
-    const answer = {status, stdout: result(m, STDOUT)};
+    const answer = {status, stdout: result(m, STDOUT), inputMs: copied};
     if (request.op === 'convert') {
       answer.switches = result(m, SWITCHES);
       answer.animated = result(m, ANIMATED);

@@ -35,8 +35,8 @@ const [op, done] = [arguments[0], arguments[arguments.length - 1]];
 const start = performance.now();
 const work = op === 'convert' ? brixnel.convert(window.speedBytes, 'defs.DAT')
                               : brixnel.check(window.speedBytes, 'defs.DAT');
-work.then((r) => done([performance.now() - start, r.status, r.ms]),
-          (e) => done([-1, String(e), 0]));
+work.then((r) => done([performance.now() - start, r.status, r.ms, r.inputMs]),
+          (e) => done([-1, String(e), 0, 0]));
 '''
 
 
@@ -69,11 +69,12 @@ new PerformanceObserver((l) => { for (const e of l.getEntries()) window.longTask
                 start = time.perf_counter()
                 status = subprocess.run([program] + args, cwd=work, stdout=subprocess.DEVNULL).returncode
                 times['native ' + op].append(time.perf_counter() - start)
-                ms, page_status, worker_ms = driver.execute_async_script(RUN, op)
+                ms, page_status, worker_ms, input_ms = driver.execute_async_script(RUN, op)
                 if ms < 0 or page_status != status:
                     raise SystemExit('%s: page gave %s, native %s' % (op, page_status, status))
                 times['page ' + op].append(ms / 1000)
                 times.setdefault('worker ' + op, []).append(worker_ms / 1000)
+                times.setdefault('input copy ' + op, []).append(input_ms / 1000)
         tasks = driver.execute_script('return window.longTasks')
         print('longest main-thread tasks: %s ms' % sorted(round(t) for t in tasks)[-5:])
     finally:
