@@ -21,7 +21,9 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
 
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
 ARGS = None
@@ -459,6 +461,38 @@ class Flows(Page):
             'return document.querySelector("meta[http-equiv=Content-Security-Policy]").content')
         self.assertIn("connect-src 'none'", csp)
         self.assertEqual([e for e in self.driver.get_log('browser') if 'Content Security' in e['message']], [])
+
+
+class Narrow(Page):
+    """At 360 px wide: no sideways scrolling, and every control labelled and
+    reached by the Tab key."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.downloads = tempfile.mkdtemp(prefix='brixnel-web-downloads-')
+        cls.driver = browser.start(cls.downloads)
+        cls.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+            'width': 360, 'height': 740, 'deviceScaleFactor': 1, 'mobile': False})
+        browser.open_page(cls.driver, ARGS.page)
+
+    def test_fits_and_every_control_is_labelled_and_reached(self):
+        self.assertLessEqual(self.driver.execute_script('return document.documentElement.scrollWidth'), 360)
+        unlabelled = self.driver.execute_script('''
+return [...document.querySelectorAll('button, input, textarea, select, a[href], summary')]
+  .filter((e) => !(e.labels && e.labels.length) && !e.getAttribute('aria-label') && !e.textContent.trim())
+  .map((e) => e.id || e.outerHTML);''')
+        self.assertEqual(unlabelled, [])
+        reached = set()
+        self.driver.find_element(By.TAG_NAME, 'h1').click()
+        for _ in range(60):
+            ActionChains(self.driver).send_keys(Keys.TAB).perform()
+            reached.add(self.driver.execute_script('return document.activeElement.id || document.activeElement.tagName'))
+        for control in ('open-file', 'open-tables', 'file-name', 'convert', 'editor',
+                        'mode-strict', 'save-text', 'allow-box'):
+            if control == 'allow-box':
+                self.assertIn('SUMMARY', reached)
+            else:
+                self.assertIn(control, reached)
 
 
 class Large(Page):
