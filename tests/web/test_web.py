@@ -446,6 +446,19 @@ class Flows(Page):
             self.element('findings-all').click()
             self.assertEqual(self.downloaded('findings.txt'), out)
 
+    def test_drop_anywhere(self):
+        # A definition file dropped anywhere (here on the footer) goes into
+        # the editor under its name and is checked.
+        drop = r'''
+const [name, text] = [arguments[0], arguments[1]];
+const dt = new DataTransfer();
+dt.items.add(new File([Uint8Array.from(text, (c) => c.charCodeAt(0))], name));
+document.querySelector('footer').dispatchEvent(new DragEvent('drop', {dataTransfer: dt, bubbles: true}));'''
+        self.driver.execute_script(drop, 'dropped.DAT', '[FLATS]\n8 A B\nxx\n')
+        self.wait_for(lambda: self.element('file-name').get_attribute('value') == 'dropped.DAT', 'the dropped name')
+        self.wait_for(lambda: self.editor() == '[FLATS]\n8 A B\nxx\n', 'the dropped file in the editor')
+        self.wait_for(lambda: any(t.startswith('Error, line 3, column 1') for t in self.findings()), 'its check')
+
     def test_no_network_request(self):
         requests = []
         for entry in self.driver.get_log('performance'):
