@@ -12,7 +12,8 @@
 #    fetched;
 #  - the heap grows (a 150 MB conversion needs about 500 MiB) up to 4 GB;
 #  - exceptions are compiled in at compile and link time, so that running
-#    out of memory is caught and reported.
+#    out of memory is caught and reported: WebAssembly's own exceptions
+#    (every current browser has them), which cost nothing until thrown.
 set(brixnel_web_exports
     _malloc _free _brixnel_web_reset _brixnel_web_input _brixnel_web_put _brixnel_web_brixnel
     _brixnel_web_brixdump _brixnel_web_has_result _brixnel_web_result_data
@@ -25,7 +26,7 @@ set_target_properties(brixnel_web PROPERTIES
   SUFFIX ".js"
   RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 target_link_options(brixnel_web PRIVATE
-  -fexceptions
+  -fwasm-exceptions
   "SHELL:-s SINGLE_FILE=1"
   "SHELL:-s MODULARIZE=1"
   "SHELL:-s EXPORT_NAME=BrixnelModule"
