@@ -12,6 +12,7 @@ import base64
 import json
 import os
 import random
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -91,6 +92,7 @@ class Page(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         browser.stop(cls.driver)
+        shutil.rmtree(cls.downloads, ignore_errors=True)
 
     def batch(self, calls):
         answer = json.loads(self.driver.execute_async_script(BATCH, calls))
@@ -156,6 +158,7 @@ class Interface(Page):
 
     def test_generated_files_and_example(self):
         gen = tempfile.mkdtemp(prefix='brixnel-web-gen-')
+        self.addCleanup(shutil.rmtree, gen, True)
         subprocess.run([os.path.join(ARGS.native, 'generate_definitions'), gen,
                         str(ARGS.files), '26'], check=True)
         inputs = []
