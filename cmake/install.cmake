@@ -25,7 +25,7 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 
 set(brixnel_manpages doc/brixnel.1 doc/brixdump.1)
 set(brixnel_documents doc/format.md doc/messages.md doc/guarantees.md doc/brixdump.md
-                       doc/check.md doc/integration.md)
+                       doc/check.md doc/integration.md doc/web.md)
 set(brixnel_docs_dir ${CMAKE_CURRENT_BINARY_DIR}/docs)
 set(brixnel_docs_outputs)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
@@ -73,6 +73,29 @@ endfunction()
 
 install(TARGETS brixnel brixdump RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         COMPONENT programs)
+
+# The page (doc/web.md) is built by emcmake in a build of its own; a build
+# given it ships it with the programs, byte for byte: in share/brixnel on
+# Linux, beside the programs on Windows, and as the release file
+# brixnel-VERSION.html in the build directory.
+set(BRIXNEL_WEB_PAGE "" CACHE FILEPATH
+    "The brixnel.html of an emcmake build of this source, shipped in the packages")
+if(BRIXNEL_WEB_PAGE)
+  if(WIN32)
+    set(brixnel_page_dir ${CMAKE_INSTALL_BINDIR})
+  else()
+    set(brixnel_page_dir ${CMAKE_INSTALL_DATADIR}/brixnel)
+  endif()
+  install(FILES ${BRIXNEL_WEB_PAGE} DESTINATION ${brixnel_page_dir}
+          RENAME brixnel.html COMPONENT programs)
+  add_custom_command(
+    OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/brixnel-${PROJECT_VERSION}.html
+    COMMAND ${CMAKE_COMMAND} -E copy ${BRIXNEL_WEB_PAGE}
+            ${CMAKE_CURRENT_BINARY_DIR}/brixnel-${PROJECT_VERSION}.html
+    DEPENDS ${BRIXNEL_WEB_PAGE})
+  add_custom_target(brixnel_release_page ALL
+                    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/brixnel-${PROJECT_VERSION}.html)
+endif()
 # A stripped installation (the packages, `cmake --install --strip`) drops the
 # ELF programs' .comment section too: the compilers' version strings that
 # every linked object, the C library's included, adds to it.
@@ -105,6 +128,7 @@ if(WIN32)
   brixnel_document(zip CHANGELOG.md CHANGELOG.txt documents CRLF)
   brixnel_document(zip CONTRIBUTING.md CONTRIBUTING.md documents CRLF)
   brixnel_document(zip examples/example.DAT doc/example.DAT documents CRLF)
+  install(FILES doc/web.png DESTINATION doc COMPONENT documents)
   foreach(document IN LISTS brixnel_documents)
     brixnel_document(zip ${document} ${document} documents CRLF)
   endforeach()
@@ -193,6 +217,10 @@ else()
   install(FILES examples/example.DAT DESTINATION ${docdir}
           COMPONENT documents)
   install(FILES examples/example.DAT DESTINATION ${docdir}
+          COMPONENT debian-documents EXCLUDE_FROM_ALL)
+  # doc/web.md's picture.
+  install(FILES doc/web.png DESTINATION ${docdir}/doc COMPONENT documents)
+  install(FILES doc/web.png DESTINATION ${docdir}/doc
           COMPONENT debian-documents EXCLUDE_FROM_ALL)
   install(FILES CHANGELOG.md LICENSE DESTINATION ${docdir}
           COMPONENT upstream)

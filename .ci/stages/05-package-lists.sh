@@ -14,10 +14,11 @@ declare -A uses=(
   [sanitizers]="cmake make clang++ runtime:libclang_rt.asan-x86_64.a runtime:libclang_rt.ubsan_standalone-x86_64.a runtime:libclang_rt.tsan-x86_64.a /usr/include/gtest/gtest.h"
   [fuzzing]="cmake make clang++ runtime:libclang_rt.fuzzer-x86_64.a"
   [benchmarks]="g++ cmake make cc /usr/include/benchmark/benchmark.h /usr/bin/time python3"
-  [windows]="cmake make x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-gcc-posix wine wineserver wineboot /usr/lib/wine/wine64 /usr/src/googletest/CMakeLists.txt mandoc"
-  [packaging]="g++ cmake make strip objcopy lintian dpkg-buildflags dpkg-shlibdeps file git python3 /usr/share/bash-completion/bash_completion"
+  [windows]="emcc cmake make x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-gcc-posix wine wineserver wineboot /usr/lib/wine/wine64 /usr/src/googletest/CMakeLists.txt mandoc"
+  [packaging]="emcc g++ cmake make strip objcopy lintian dpkg-buildflags dpkg-shlibdeps file git python3 /usr/share/bash-completion/bash_completion"
   [manual-pages]="mandoc groff"
   [format]="clang-format git"
+  [web]="emcc emcmake node /usr/bin/chromium /usr/bin/chromedriver /usr/bin/python3 /usr/lib/python3/dist-packages/selenium/__init__.py g++ cmake make /usr/include/gtest/gtest.h"
 )
 
 failed=0

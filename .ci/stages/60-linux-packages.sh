@@ -7,8 +7,14 @@ source "$(dirname "$0")/../lib.sh"
 
 version=$(sed -n 's/^project(brixnel VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 arch=$(uname -m)
-[ -f build/CMakeCache.txt ] || cmake -S . -B build > /dev/null
+# The page, built by emcmake, ships in every package.
+emcmake cmake -S . -B build-web > /dev/null
+cmake --build build-web > /dev/null
+page=$PWD/build-web/brixnel.html
+cmake -S . -B build -DBRIXNEL_WEB_PAGE="$page" > /dev/null
 cmake --build build
+cmp "$page" "build/brixnel-$version.html"
+echo "release file build/brixnel-$version.html is the page"
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked" out-ci' EXIT
 
@@ -22,7 +28,8 @@ for f in bin/brixnel bin/brixdump share/man/man1/brixnel.1.gz share/man/man1/bri
          share/doc/brixnel/CONTRIBUTING.md share/doc/brixnel/example.DAT \
          share/doc/brixnel/doc/format.md share/doc/brixnel/doc/messages.md \
          share/doc/brixnel/doc/guarantees.md share/doc/brixnel/doc/brixdump.md \
-         share/doc/brixnel/doc/check.md share/doc/brixnel/doc/integration.md; do
+         share/doc/brixnel/doc/check.md share/doc/brixnel/doc/integration.md \
+         share/doc/brixnel/doc/web.md share/doc/brixnel/doc/web.png share/brixnel/brixnel.html; do
   [ -f "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 debian_only=$(cd "$prefix" && find . -path '*lintian*' -o -name 'copyright' -o -name 'changelog*.gz' -o -name '*.md.gz' -o -name README.md -path './README.md')
@@ -42,7 +49,8 @@ contents=$(tar tzf "$tarball")
 for f in README.md LICENSE CHANGELOG.md copyright bin/brixnel bin/brixdump \
          share/man/man1/brixnel.1.gz share/man/man1/brixdump.1.gz \
          share/bash-completion/completions/brixnel share/doc/brixnel/example.DAT \
-         share/doc/brixnel/doc/format.md share/doc/brixnel/CONTRIBUTING.md; do
+         share/doc/brixnel/doc/format.md share/doc/brixnel/CONTRIBUTING.md \
+         share/doc/brixnel/doc/web.png share/brixnel/brixnel.html; do
   grep -qx "$top/$f" <<< "$contents" || { echo "$tarball lacks $top/$f"; exit 1; }
 done
 others=$(grep -v "^$top/" <<< "$contents" || true)
@@ -56,6 +64,10 @@ echo "$deb: version $deb_version"
 dpkg-deb -x "$deb" "$unpacked/deb"
 mkdir "$unpacked/tgz" && tar xzf "$tarball" -C "$unpacked/tgz"
 bash .ci/check-programs.sh elf "$unpacked"/deb/usr/bin/* "$unpacked/tgz/$top"/bin/*
+for shipped in "$unpacked/deb/usr/share/brixnel/brixnel.html" "$unpacked/tgz/$top/share/brixnel/brixnel.html"; do
+  cmp "$page" "$shipped" || { echo "$shipped is not the page"; exit 1; }
+done
+echo "the .deb and the tarball hold the page as built"
 zcat "$unpacked/deb/usr/share/doc/brixnel/changelog.Debian.gz" | head -n1 | grep -q "^brixnel ($deb_version)" ||
   { echo "changelog.Debian.gz does not start with version $deb_version"; exit 1; }
 
@@ -78,7 +90,8 @@ done
 echo "the copyright files name glibc, libstdc++ and libgcc with their licences"
 
 echo "-- documents: compressed in the .deb when over 4 KB, links that resolve"
-large=$(cd "$unpacked/deb/usr/share/doc/brixnel" && find . -type f ! -name '*.gz' ! -name copyright -size +4k)
+# A picture is compressed already; gzip would only hide it from viewers.
+large=$(cd "$unpacked/deb/usr/share/doc/brixnel" && find . -type f ! -name '*.gz' ! -name '*.png' ! -name copyright -size +4k)
 [ -z "$large" ] || { echo "documents over 4 KB not compressed in the .deb: $large"; exit 1; }
 python3 .ci/check-links.py "$unpacked/deb"
 python3 .ci/check-links.py "$unpacked/tgz"
@@ -112,7 +125,7 @@ for copy in one two; do
    unset SOURCE_DATE_EPOCH
    mkdir -p "$unpacked/$copy/src"
    tar xzf "$source_tarball" -C "$unpacked/$copy/src" --strip-components=1
-   cmake -S "$unpacked/$copy/src" -B "$build_dir" -DBRIXNEL_TESTS=OFF > /dev/null
+   cmake -S "$unpacked/$copy/src" -B "$build_dir" -DBRIXNEL_TESTS=OFF -DBRIXNEL_WEB_PAGE="$page" > /dev/null
    cmake --build "$build_dir" > /dev/null
    cd "$build_dir" && cpack > /dev/null
    [ $copy = one ] || cpack --config CPackSourceConfig.cmake > /dev/null)

@@ -6,6 +6,12 @@
 namespace brixnel {
 
 std::unique_ptr<WriteBehind> WriteBehind::Create(ByteSink* sink) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // A browser build without threads has no thread to start; asking for one
+  // throws where exceptions may not be caught.
+  (void)sink;
+  return nullptr;
+#else
   std::unique_ptr<WriteBehind> writer(new (std::nothrow) WriteBehind(sink));
   if (writer == nullptr) return nullptr;
   try {
@@ -16,6 +22,7 @@ std::unique_ptr<WriteBehind> WriteBehind::Create(ByteSink* sink) {
     return nullptr;
   }
   return writer;
+#endif
 }
 
 WriteBehind::~WriteBehind() {

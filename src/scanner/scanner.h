@@ -335,8 +335,10 @@ BRIXNEL_ALWAYS_INLINE inline Status LineScanner::SplitQuickly(
                  third < third_end && third_end <= n);
 
   out->number = static_cast<int32_t>(number);
-  FillNameField(p + second, second_end - second, &out->first);
-  FillNameField(p + third, third_end - third, &out->second);
+  FillNameField(p + second, static_cast<size_t>(second_end - second),
+                &out->first);
+  FillNameField(p + third, static_cast<size_t>(third_end - third),
+                &out->second);
   return Status::Ok();
 }
 
