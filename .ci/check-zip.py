@@ -20,6 +20,8 @@ TEXT = ("README.txt", "LICENSE.txt", "CHANGELOG.txt", "CONTRIBUTING.md",
 PROGRAMS = ("bin/brixnel.exe", "bin/brixdump.exe")
 BUNDLED = ("MinGW-w64 runtime", "winpthreads", "libstdc++", "libgcc",
            "GCC Runtime Library Exception")
+# What the page bundles, where the zip holds it.
+BUNDLED_IN_PAGE = ("musl", "libc++", "compiler-rt", "Emscripten")
 # A file that README.txt names: bin\NAME or doc\NAME, or NAME.txt or NAME.md
 # at the top.
 NAMED = re.compile(rb"\b((?:bin|doc)\\[A-Za-z0-9_.-]+\.[A-Za-z]+|[A-Z]+\.(?:txt|md))\b")
@@ -54,7 +56,8 @@ def main():
                 problems.append(f"README.txt names {name.decode()}, which the zip lacks")
     if f"{top}/LICENSE.txt" in names:
         licence = archive.read(f"{top}/LICENSE.txt").decode()
-        for library in BUNDLED:
+        page = f"{top}/bin/brixnel.html" in names
+        for library in BUNDLED + (BUNDLED_IN_PAGE if page else ()):
             if library not in licence:
                 problems.append(f"LICENSE.txt does not name {library}")
     if problems:

@@ -45,3 +45,26 @@ if(BRIXNEL_STATIC AND NOT WIN32 AND NOT brixnel_instrumented)
   list(REMOVE_DUPLICATES brixnel_bundled)
   list(JOIN brixnel_bundled ", " BRIXNEL_BUILT_USING)
 endif()
+
+# The page, where the packages ship it, holds the libraries of the
+# emscripten that built it: its source version joins the field.
+if(BRIXNEL_WEB_PAGE AND NOT WIN32)
+  find_program(BRIXNEL_DPKG_QUERY dpkg-query)
+  set(brixnel_emscripten "")
+  if(BRIXNEL_DPKG_QUERY)
+    execute_process(
+      COMMAND ${BRIXNEL_DPKG_QUERY} -W "-f=\${source:Package} (= \${source:Version})" emscripten
+      OUTPUT_VARIABLE brixnel_emscripten RESULT_VARIABLE failed ERROR_QUIET)
+    if(failed)
+      set(brixnel_emscripten "")
+    endif()
+  endif()
+  if(brixnel_emscripten STREQUAL "")
+    message(WARNING "emscripten belongs to no Debian package here: the .deb "
+            "will not declare what its page bundles (Built-Using)")
+  elseif(BRIXNEL_BUILT_USING STREQUAL "")
+    set(BRIXNEL_BUILT_USING "${brixnel_emscripten}")
+  else()
+    string(APPEND BRIXNEL_BUILT_USING ", ${brixnel_emscripten}")
+  endif()
+endif()

@@ -1,6 +1,6 @@
 # Copies a document into a package's layout, its relative links made to
 # point where the package puts their targets.
-# usage: cmake -DINPUT=FILE -DOUTPUT=FILE [-DAPPEND=FILE]
+# usage: cmake -DINPUT=FILE -DOUTPUT=FILE [-DAPPEND=FILE[,FILE...]]
 #              [-DSOURCE=PATH -DINSTALLED=PATH -DLINKS=FROM=TO|FROM=TO...]
 #              [-DCRLF=ON] -P document.cmake
 #
@@ -15,8 +15,11 @@
 cmake_policy(VERSION 3.20)
 file(READ "${INPUT}" text)
 if(DEFINED APPEND)
-  file(READ "${APPEND}" appended)
-  string(APPEND text "\n${appended}")
+  string(REPLACE "," ";" appends "${APPEND}")
+  foreach(file IN LISTS appends)
+    file(READ "${file}" appended)
+    string(APPEND text "\n${appended}")
+  endforeach()
 endif()
 
 if(DEFINED LINKS AND NOT LINKS STREQUAL "")

@@ -32,20 +32,22 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${CMAKE_CURRENT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_SOURCE_DIR}/CONTRIBUTING.md
              ${brixnel_documents})
 
-# brixnel_document(LAYOUT SOURCE INSTALLED COMPONENT [CRLF] [GZIP] [APPEND FILE])
+# brixnel_document(LAYOUT SOURCE INSTALLED COMPONENT [CRLF] [GZIP] [APPEND FILE...])
 # installs the file SOURCE of the source tree as INSTALLED (a path under the
 # prefix) in COMPONENT, its links mapped by brixnel_links_LAYOUT; CRLF gives
 # it CR LF line ends, GZIP compresses it to INSTALLED.gz (gzip -9n: no name
-# or time stamp), APPEND adds FILE's text after its own.
+# or time stamp), APPEND adds the FILEs' texts after its own.
 function(brixnel_document layout source installed component)
-  cmake_parse_arguments(PARSE_ARGV 4 arg "CRLF;GZIP" "APPEND" "")
+  cmake_parse_arguments(PARSE_ARGV 4 arg "CRLF;GZIP" "" "APPEND")
   set(output ${brixnel_docs_dir}/${layout}/${installed})
   list(JOIN brixnel_links_${layout} "|" links)
   set(options -DINPUT=${CMAKE_CURRENT_SOURCE_DIR}/${source} -DOUTPUT=${output}
       -DSOURCE=${source} -DINSTALLED=${installed} -DLINKS=${links} -DCRLF=${arg_CRLF})
   set(depends ${source} cmake/document.cmake)
   if(arg_APPEND)
-    list(APPEND options -DAPPEND=${CMAKE_CURRENT_SOURCE_DIR}/${arg_APPEND})
+    list(TRANSFORM arg_APPEND PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE appends)
+    list(JOIN appends "," appends)
+    list(APPEND options -DAPPEND=${appends})
     list(APPEND depends ${arg_APPEND})
   endif()
   set(compress)
@@ -124,7 +126,12 @@ if(WIN32)
     list(APPEND brixnel_links_zip ${document}=${document})
   endforeach()
   brixnel_document(zip packaging/README-windows.txt README.txt documents CRLF)
-  brixnel_document(zip LICENSE LICENSE.txt documents CRLF APPEND packaging/bundled-windows.txt)
+  # What the programs bundle, and the page's libraries where it is inside.
+  set(brixnel_zip_bundled packaging/bundled-windows.txt)
+  if(BRIXNEL_WEB_PAGE)
+    list(APPEND brixnel_zip_bundled packaging/bundled-web.txt)
+  endif()
+  brixnel_document(zip LICENSE LICENSE.txt documents CRLF APPEND ${brixnel_zip_bundled})
   brixnel_document(zip CHANGELOG.md CHANGELOG.txt documents CRLF)
   brixnel_document(zip CONTRIBUTING.md CONTRIBUTING.md documents CRLF)
   brixnel_document(zip examples/example.DAT doc/example.DAT documents CRLF)
@@ -181,6 +188,11 @@ else()
     if(BRIXNEL_STATIC AND NOT brixnel_instrumented)
       file(READ ${CMAKE_CURRENT_SOURCE_DIR}/packaging/${file}-static static_text)
       string(APPEND text "\n${static_text}")
+    endif()
+    # The page's libraries, where the page is inside.
+    if(BRIXNEL_WEB_PAGE AND file STREQUAL "copyright")
+      file(READ ${CMAKE_CURRENT_SOURCE_DIR}/packaging/copyright-web web_text)
+      string(APPEND text "\n${web_text}")
     endif()
     file(WRITE ${brixnel_docs_dir}/${file} "${text}")
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS

@@ -77,17 +77,20 @@ source_of() {
   dpkg-query -W -f='${source:Package} (= ${source:Version})' "$(dpkg -S "$1" | head -n1 | cut -d: -f1)"
 }
 libc=$(realpath "$(g++ -print-file-name=libc.a)")
-want="$(source_of "$libc"), $(source_of "$(g++ -print-file-name=libstdc++.a)")"
+# The page's emscripten too, since the .deb ships the page.
+emscripten=$(dpkg-query -W -f='${source:Package} (= ${source:Version})' emscripten)
+want="$(source_of "$libc"), $(source_of "$(g++ -print-file-name=libstdc++.a)"), $emscripten"
 got=$(dpkg-deb -f "$deb" Built-Using)
 [ "$got" = "$want" ] || { echo "Built-Using is '$got', the build used '$want'"; exit 1; }
 echo "Built-Using: $got"
 for copyright in "$unpacked/deb/usr/share/doc/brixnel/copyright" "$unpacked/tgz/$top/copyright"; do
   for name in "License: Expat" "LGPL-2.1+" "GPL-3+ with GCC-Runtime-Library-3.1 exception" \
-              glibc libstdc++ libgcc Built-Using; do
+              glibc libstdc++ libgcc Built-Using brixnel.html musl libc++ \
+              "Apache-2.0 with LLVM exception" emscripten; do
     grep -qF -- "$name" "$copyright" || { echo "$copyright does not name $name"; exit 1; }
   done
 done
-echo "the copyright files name glibc, libstdc++ and libgcc with their licences"
+echo "the copyright files name glibc, libstdc++, libgcc and the page's libraries with their licences"
 
 echo "-- documents: compressed in the .deb when over 4 KB, links that resolve"
 # A picture is compressed already; gzip would only hide it from viewers.
