@@ -202,8 +202,13 @@ bool MemoryStore::Has(const std::string& path) const {
 }
 
 std::string MemoryStore::Bytes(const std::string& path) const {
+  const std::string* bytes = View(path);
+  return bytes == nullptr ? std::string() : *bytes;
+}
+
+const std::string* MemoryStore::View(const std::string& path) const {
   std::shared_ptr<Node> node = Find(path);
-  return node == nullptr ? std::string() : node->bytes;
+  return node == nullptr ? nullptr : &node->bytes;
 }
 
 std::vector<std::string> MemoryStore::Paths() const {

@@ -38,6 +38,9 @@ class MemoryStore : public FileStore {
   bool Has(const std::string& path) const;
   // Returns the bytes of the file at `path`, links followed ("" if none).
   std::string Bytes(const std::string& path) const;
+  // Returns the bytes of the file at `path` in place, links followed, or
+  // null if none: valid until the store next changes that name or file.
+  const std::string* View(const std::string& path) const;
   // Returns the names that hold files (not links), sorted.
   std::vector<std::string> Paths() const;
   // Makes standard output the file `path` ("": none the store can see).

@@ -156,6 +156,25 @@ TEST(MemoryStoreTest, AReplacementAppearsOnlyWhenClosed) {
   EXPECT_FALSE(StampOf(&store, "out").SameFile(before));
 }
 
+TEST(MemoryStoreTest, AViewIsTheFilesOwnBytesThroughLinks) {
+  MemoryStore store;
+  EXPECT_EQ(store.View("none"), nullptr);
+  store.Put("t", std::string("a\0b", 3));
+  store.Link("alias", "t");
+  store.Link("dangling", "none");
+  EXPECT_EQ(store.View("dangling"), nullptr);
+  const std::string* view = store.View("alias");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view, store.View("t"));  // the file's bytes, not a copy
+  EXPECT_EQ(*view, std::string("a\0b", 3));
+  // A write to an open file shows in the view.
+  FileStamp stamp;
+  auto file = store.OpenForWriting("t", &stamp);
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(file->Write("XY", 2), 2u);
+  EXPECT_EQ(*view, "XYb");
+}
+
 TEST(MemoryStoreTest, StandardOutputIsAFileOnlyWhenNamed) {
   MemoryStore store;
   FileStamp stamp;

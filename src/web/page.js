@@ -26,13 +26,21 @@
     };
   }
 
-  function ask(message) {
+  // Sends a request to the worker. The buffers in `transfer` move to it
+  // rather than being cloned, which for a large file is a copy less.
+  function ask(message, transfer) {
     if (worker === null) startWorker();
     return new Promise((resolve, reject) => {
       const id = nextId++;
       pending.set(id, {resolve, reject});
-      worker.postMessage(Object.assign({id}, message));
+      worker.postMessage(Object.assign({id}, message), transfer || []);
     });
+  }
+
+  // A copy of the caller's bytes in a buffer of their own, to transfer: the
+  // caller keeps theirs.
+  function own(bytes) {
+    return bytes.slice();
   }
 
   // Stops the work in flight: a fresh worker takes the next request.
@@ -123,19 +131,24 @@
   const api = {
     version: '@BRIXNEL_VERSION@',
     async convert(bytes, name) {
-      const a = await ask({op: 'convert', bytes, name: checkName(name)});
+      name = checkName(name);
+      const copy = own(bytes);
+      const a = await ask({op: 'convert', bytes: copy, name}, [copy.buffer]);
       return {status: a.status, stdout: a.stdout, switches: a.switches, animated: a.animated, ms: a.ms, inputMs: a.inputMs};
     },
     async check(bytes, name, allow) {
       name = checkName(name);
-      const a = await ask({op: 'check', bytes, name, allow: allow || []});
+      const copy = own(bytes);
+      const a = await ask({op: 'check', bytes: copy, name, allow: allow || []}, [copy.buffer]);
       return {status: a.status, stdout: a.stdout, findings: parseFindings(a.stdout, name), ms: a.ms, inputMs: a.inputMs};
     },
     async dump(switches, animated, options) {
       options = options || {};
-      const a = await ask({op: 'dump', switches: switches || null, animated: animated || null,
+      const tables = [switches, animated].map((t) => (t ? own(t) : null));
+      const a = await ask({op: 'dump', switches: tables[0], animated: tables[1],
                            lenient: !!options.lenient, crlf: !!options.crlf,
-                           maxWarnings: typeof options.maxWarnings === 'number' ? options.maxWarnings : null});
+                           maxWarnings: typeof options.maxWarnings === 'number' ? options.maxWarnings : null},
+                          tables.filter((t) => t !== null).map((t) => t.buffer));
       return {status: a.status, stdout: a.stdout, stderr: a.stderr, ms: a.ms};
     },
     cancel: cancelAll,

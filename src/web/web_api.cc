@@ -52,9 +52,7 @@ struct Session {
   MemoryStore store;
   std::string stdout_text;
   std::string stderr_text;
-  std::string input;      // the next input file, being filled
-  std::string tables[2];  // taken from the store when first asked for
-  bool tables_taken[2] = {false, false};
+  std::string input;  // the next input file, being filled
 };
 
 Session* session = nullptr;
@@ -67,24 +65,13 @@ Session& Current() {
 void ClearResults(Session* s) {
   s->stdout_text = std::string();
   s->stderr_text = std::string();
-  for (int i = 0; i < 2; ++i) {
-    s->tables[i] = std::string();
-    s->tables_taken[i] = false;
-  }
 }
 
 const char* const kTableNames[] = {"switches.lmp", "animated.lmp"};
 
-// The bytes of the table `index` (0 switches, 1 animated) the last run left.
-const std::string& Table(Session* s, int index) {
-  if (!s->tables_taken[index]) {
-    s->tables[index] = s->store.Bytes(kTableNames[index]);
-    s->tables_taken[index] = true;
-  }
-  return s->tables[index];
-}
-
-// The bytes of the result `part` of the last run, or null for no part.
+// The bytes of the result `part` of the last run, or null for no part. A
+// table is the store's own bytes, not a copy: the page copies it once, out
+// of the heap.
 const std::string* Part(Session* s, int part) {
   switch (part) {
     case kBrixnelWebStdout:
@@ -93,7 +80,7 @@ const std::string* Part(Session* s, int part) {
       return &s->stderr_text;
     case kBrixnelWebSwitches:
     case kBrixnelWebAnimated:
-      return &Table(s, part - kBrixnelWebSwitches);
+      return s->store.View(kTableNames[part - kBrixnelWebSwitches]);
     default:
       return nullptr;
   }
@@ -164,12 +151,7 @@ int brixnel_web_brixdump(int argc, const char* const* argv, int crlf) {
 }
 
 int brixnel_web_has_result(int part) {
-  Session& s = Current();
-  if (part == kBrixnelWebSwitches || part == kBrixnelWebAnimated) {
-    return s.store.Has(brixnel::kTableNames[part - kBrixnelWebSwitches]) ? 1
-                                                                         : 0;
-  }
-  return part == kBrixnelWebStdout || part == kBrixnelWebStderr ? 1 : 0;
+  return brixnel::Part(&Current(), part) != nullptr ? 1 : 0;
 }
 
 const char* brixnel_web_result_data(int part) {
