@@ -399,19 +399,19 @@ def machine_line():
 def parse_builds(args, programs):
     """The builds to time, copied into `programs`; the last is the current
     one, which is returned as well."""
-    specs = []
-    for spec in args.baseline:
-        name, _, path = spec.rpartition("=")
+    wanted = []
+    for given in args.baseline:
+        name, _, path = given.rpartition("=")
         dump = os.path.join(os.path.dirname(path), "brixdump")
-        specs.append((name or "baseline", path,
+        wanted.append((name or "baseline", path,
                       dump if os.path.exists(dump) else None))
-    specs.append((args.name, args.brixnel, args.brixdump))
-    names = [name for name, _, _ in specs]
+    wanted.append((args.name, args.brixnel, args.brixdump))
+    names = [name for name, _, _ in wanted]
     if len(set(names)) != len(names) or "floor" in names:
         sys.exit(f"build names must differ from each other and from "
                  f"'floor': {', '.join(names)}")
     builds = []
-    for name, brixnel, brixdump in specs:
+    for name, brixnel, brixdump in wanted:
         for path in (brixnel, brixdump):
             if path is not None and not os.path.isfile(path):
                 sys.exit(f"{name}: no program {path}")

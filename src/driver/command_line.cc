@@ -19,21 +19,6 @@ namespace {
 
 constexpr std::string_view kAllowOption = "--allow=";
 
-// Collects what is written, when the findings go into the outcome.
-class TextSink : public ByteSink {
- public:
-  explicit TextSink(std::string* text) : text_(text) {}
-  size_t Write(const char* data, size_t size) override {
-    text_->append(data, size);
-    return size;
-  }
-  bool Cut(uint64_t) override { return false; }
-  bool Close() override { return true; }
-
- private:
-  std::string* text_;
-};
-
 // Adds the warnings of the --allow list `list` ("ID,ID...") to *allowed;
 // returns the unknown identifier's message, or "" if all are known.
 std::string AddAllowed(std::string_view list, WarningSet* allowed) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace brixnel {
 
@@ -58,6 +59,22 @@ class ByteSink {
   // Makes everything written durable to the platform and releases the sink;
   // returns false if anything written is lost. Called once, last.
   virtual bool Close() = 0;
+};
+
+// A sink that appends everything written to a string (not owned): console
+// text gathered in memory, a stream that cannot be cut.
+class TextSink : public ByteSink {
+ public:
+  explicit TextSink(std::string* text) : text_(text) {}
+  size_t Write(const char* data, size_t size) override {
+    text_->append(data, size);
+    return size;
+  }
+  bool Cut(uint64_t /*size*/) override { return false; }
+  bool Close() override { return true; }
+
+ private:
+  std::string* text_;
 };
 
 // A lock held until the object is destroyed.

@@ -16,23 +16,6 @@
 namespace brixnel {
 namespace {
 
-// Collects what a program writes to a console stream, where nothing written
-// can be cut again. (The driver has its own in its anonymous namespace;
-// sharing one would change the native program's bytes for no gain.)
-class TextSink : public ByteSink {
- public:
-  explicit TextSink(std::string* text) : text_(text) {}
-  size_t Write(const char* data, size_t size) override {
-    text_->append(data, size);
-    return size;
-  }
-  bool Cut(uint64_t) override { return false; }
-  bool Close() override { return true; }
-
- private:
-  std::string* text_;
-};
-
 // Writes each lenient warning as brixdump prints it on standard error.
 class ErrorLines : public WarningSink {
  public:
