@@ -11,13 +11,6 @@
 namespace brixnel {
 namespace {
 
-// Keeps a function out of line, a function of its own.
-#if defined(__GNUC__)
-#define BRIXNEL_NOINLINE __attribute__((noinline))
-#else
-#define BRIXNEL_NOINLINE
-#endif
-
 // What one reading of the input left, in a pass over the table `Table`.
 template <class Table>
 struct Reading {
