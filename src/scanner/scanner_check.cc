@@ -172,41 +172,37 @@ bool IsPlainDataLine(std::string_view text, size_t* remark) {
                               NotInPlainNameMask16(p + 48) << 16}
                      << 32;
     }
-    auto below = [](uint64_t bit) { return (uint64_t{1} << bit) - 1; };
     // Token bytes; bit 63 is never one (n < 64), so every token ends.
-    const uint64_t tokens = ~delimiters & below(n);
+    const uint64_t tokens = ~delimiters & ((uint64_t{1} << n) - 1);
     uint64_t starts = tokens & ~(tokens << 1);
     uint64_t ends = ~tokens & (tokens << 1);  // the byte after each token
-    uint64_t bounds[3][2];
-    bool three = true;
-    for (auto& bound : bounds) {
-      if (starts == 0) {
-        three = false;
-        break;
+    // The next token's bytes, the lowest start bit to the lowest end bit
+    // taken as numbers (no shift by a count), and whether it is longer than
+    // a name may be: its ninth byte is in it.
+    uint64_t bits[3];
+    bool too_long = false;
+    for (uint64_t& token : bits) {
+      if (starts == 0) return IsPlainDataLineBytewise(text, remark);
+      const uint64_t start = starts & (0 - starts);
+      const uint64_t end = ends & (0 - ends);
+      starts ^= start;
+      ends ^= end;
+      token = end - start;
+      if (&token != &bits[0]) {
+        too_long |= (token & start << (kNameFieldSize - 1)) != 0;
       }
-      bound[0] = CountTrailingZeros(starts);
-      bound[1] = CountTrailingZeros(ends);
-      starts &= starts - 1;
-      ends &= ends - 1;
     }
-    if (three) {
-      auto bits = [&below](const uint64_t* bound) {
-        return below(bound[1]) & ~below(bound[0]);
-      };
-      *remark = std::string_view::npos;
-      if ((non_digits & bits(bounds[0])) != 0 ||
-          bounds[1][1] - bounds[1][0] >= kNameFieldSize ||
-          bounds[2][1] - bounds[2][0] >= kNameFieldSize ||
-          (not_in_name & (bits(bounds[1]) | bits(bounds[2]))) != 0) {
-        return false;
-      }
-      if (starts != 0) {
-        const size_t fourth = CountTrailingZeros(starts);
-        if (p[fourth] != ';' && p[fourth] != '#') return false;
-        *remark = fourth;
-      }
-      return true;
+    *remark = std::string_view::npos;
+    if ((non_digits & bits[0]) != 0 || too_long ||
+        (not_in_name & (bits[1] | bits[2])) != 0) {
+      return false;
     }
+    if (starts != 0) {
+      const size_t fourth = CountTrailingZeros(starts);
+      if (p[fourth] != ';' && p[fourth] != '#') return false;
+      *remark = fourth;
+    }
+    return true;
   }
 #endif
   return IsPlainDataLineBytewise(text, remark);
