@@ -22,7 +22,7 @@ namespace brixnel {
 class ReadAhead : public ByteSource {
  public:
   // Bytes asked of the source per read, and blocks read ahead.
-  static constexpr size_t kBlockSize = 256 * 1024;
+  static constexpr size_t kBlockSize = 128 * 1024;
   static constexpr size_t kBlocks = 3;
 
   // Returns a source that reads `source` ahead, or `source` itself if no
