@@ -114,6 +114,7 @@ class MemoryFileSystem::FaultStore::Writing : public WrappedFile {
   }
   bool Truncate(uint64_t size) override {
     store_->written.insert(name_);
+    if (size == 0 && store_->no_empty.count(name_) != 0) return false;
     return file()->Truncate(size);
   }
   bool Close() override {

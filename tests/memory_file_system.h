@@ -97,6 +97,8 @@ class MemoryFileSystem : public FileSystem {
   }
   // Makes the close of `name` fail, as a full disk may at the last flush.
   void FailClose(const std::string& name) { store_.bad_close.insert(name); }
+  // Makes the emptying of the table or output `name` fail.
+  void FailEmpty(const std::string& name) { store_.no_empty.insert(name); }
 
   // Returns true if the run wrote the table or output `name`.
   bool HasTable(const std::string& name) const {
@@ -126,8 +128,9 @@ class MemoryFileSystem : public FileSystem {
   void SetTableNames(const std::vector<std::string>& names) override {
     files_.SetTableNames(names);
   }
-  std::unique_ptr<ByteSink> CreateTable(const std::string& name) override {
-    return files_.CreateTable(name);
+  std::unique_ptr<ByteSink> OpenTable(const std::string& name,
+                                      uint64_t* old_size) override {
+    return files_.OpenTable(name, old_size);
   }
   std::unique_ptr<ByteSink> CreateOutput(const std::string& path,
                                          FileProblem* problem) override {
@@ -184,6 +187,7 @@ class MemoryFileSystem : public FileSystem {
     std::map<std::string, FileProblem> lookup_problems;
     std::set<std::string> no_create;
     std::set<std::string> bad_close;
+    std::set<std::string> no_empty;
     std::map<std::string, size_t> write_limits;
     std::map<std::string, std::vector<size_t>> write_sizes;
     std::set<std::string> written;  // tables and outputs the run wrote

@@ -7,6 +7,7 @@
 #include "common/error.h"
 #include "common/one_line.h"
 #include "driver/command_line.h"
+#include "driver/scan_input.h"
 #include "scanner/scanner.h"
 
 namespace brixnel {
@@ -46,7 +47,7 @@ bool DotOnlyInDirectory(const std::string& path) {
 
 void CheckDefinitionFile(const std::string& path, FileSystem* fs,
                          FindingSink* sink) {
-  std::unique_ptr<ByteSource> input = fs->OpenInput(path);
+  std::unique_ptr<ByteSource> input = OpenInputToScan(fs, path);
   if (input == nullptr) {
     ReportFileError(Error::About(MessageId::kCannotRead, path), sink);
     const std::string supplied = path + kDefaultExtension;

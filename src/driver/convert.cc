@@ -3,19 +3,13 @@
 #include <memory>
 
 #include "common/data_line.h"
+#include "driver/scan_input.h"
 #include "scanner/scanner.h"
 #include "tables/table_format.h"
 #include "tables/table_writer.h"
 
 namespace brixnel {
 namespace {
-
-// Keeps a function out of line, a function of its own.
-#if defined(__GNUC__)
-#define BRIXNEL_NOINLINE __attribute__((noinline))
-#else
-#define BRIXNEL_NOINLINE
-#endif
 
 // What one reading of the input left, in a pass over the table `Table`.
 template <class Table>
@@ -109,7 +103,7 @@ Status Fail(Status status, TableBlocks* switches, TableBlocks* animated) {
 
 Status Convert(const std::string& path, FileSystem* fs) {
   fs->SetTableNames({SwitchesTable::kName, AnimatedTable::kName});
-  std::unique_ptr<ByteSource> input = fs->OpenInput(path);
+  std::unique_ptr<ByteSource> input = OpenInputToScan(fs, path);
   if (input == nullptr) return Error::About(MessageId::kCannotRead, path);
   Reading<SwitchesTable> first =
       RunPass<SwitchesTable>(input.get(), path, fs, /*read_on=*/false);
@@ -122,7 +116,7 @@ Status Convert(const std::string& path, FileSystem* fs) {
   // reading may itself have mixed two versions. So switches.lmp is left
   // without its terminator, visibly incomplete, until the second reading
   // has agreed with the first; every other ending leaves it so.
-  input = fs->OpenInput(path);
+  input = OpenInputToScan(fs, path);
   if (input == nullptr) {
     return Fail(Error::About(MessageId::kCannotRead, path), switches, nullptr);
   }

@@ -33,13 +33,25 @@ class FileSystem {
   // that a table that is another table is refused, also in a run that
   // creates only one of them.
   virtual void SetTableNames(const std::vector<std::string>& names) = 0;
-  // Creates the table `name` empty, truncating any file of that name;
-  // returns null, leaving the file untouched, if it cannot be created, if it
-  // is no regular file once links are followed (nothing waits on a FIFO),
-  // if it is an input of the run or the file of another table name, or if
-  // another run is writing that file. The file stays reserved to this run
-  // until the file system is destroyed.
-  virtual std::unique_ptr<ByteSink> CreateTable(const std::string& name) = 0;
+  // Opens the table `name` for this run, creating a missing file but not
+  // yet emptying one that exists: the caller empties it with Cut(0) before
+  // anything else is done with the sink (emptying a large file takes the
+  // platform a while, which the caller may spend on other work). Stores the
+  // size the file had in *old_size. Returns null, leaving the file
+  // untouched, if it cannot be opened, if it is no regular file once links
+  // are followed (nothing waits on a FIFO), if it is an input of the run or
+  // the file of another table name, or if another run is writing that file.
+  // The file stays reserved to this run until the file system is destroyed.
+  virtual std::unique_ptr<ByteSink> OpenTable(const std::string& name,
+                                              uint64_t* old_size) = 0;
+  // Opens the table `name` as OpenTable() does and empties it; returns null,
+  // leaving the file untouched, if either fails.
+  std::unique_ptr<ByteSink> CreateTable(const std::string& name) {
+    uint64_t old_size = 0;
+    std::unique_ptr<ByteSink> table = OpenTable(name, &old_size);
+    if (table == nullptr || !table->Cut(0)) return nullptr;
+    return table;
+  }
   // Creates a sink whose bytes replace the file `path` only when its Close()
   // succeeds; destroyed without that, it leaves `path` as it was. Returns
   // null if it cannot be created, or if `path` is an input of the run, and

@@ -132,7 +132,8 @@ bool RunFiles::IsAnotherTable(const std::string& name, const FileStamp& stamp,
   return false;
 }
 
-std::unique_ptr<ByteSink> RunFiles::CreateTable(const std::string& name) {
+std::unique_ptr<ByteSink> RunFiles::OpenTable(const std::string& name,
+                                              uint64_t* old_size) {
   if (directory_lock_ == nullptr) {
     directory_lock_ = store_->LockTableDirectory();
     if (directory_lock_ == nullptr) return nullptr;
@@ -160,7 +161,8 @@ std::unique_ptr<ByteSink> RunFiles::CreateTable(const std::string& name) {
   // or a run and a dump, wait for each other.
   if (!LockTableForWriting(file.get(), waits_)) return nullptr;
   std::unique_ptr<StoreFile> held = file->Duplicate();
-  if (held == nullptr || !file->Truncate(0)) return nullptr;
+  if (held == nullptr) return nullptr;
+  *old_size = stamp.size;
   tables_[name] = {stamp, std::move(held)};
   return std::make_unique<TableSink>(std::move(file));
 }

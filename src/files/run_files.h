@@ -62,7 +62,8 @@ class RunFiles : public FileSystem {
   void SetTableNames(const std::vector<std::string>& names) override {
     table_names_ = names;
   }
-  std::unique_ptr<ByteSink> CreateTable(const std::string& name) override;
+  std::unique_ptr<ByteSink> OpenTable(const std::string& name,
+                                      uint64_t* old_size) override;
   std::unique_ptr<ByteSink> CreateOutput(const std::string& path,
                                          FileProblem* problem) override;
   std::unique_ptr<HeldLock> LockForReading(

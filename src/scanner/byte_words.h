@@ -33,6 +33,13 @@ constexpr uint64_t kLow7Bits = 0x7F7F7F7F7F7F7F7Fu;
 #else
 #define BRIXNEL_ALWAYS_INLINE
 #endif
+// Keeps a function out of line, a function of its own: one a profile should
+// show apart, or the rare way out of a quick one.
+#if defined(__GNUC__)
+#define BRIXNEL_NOINLINE __attribute__((noinline))
+#else
+#define BRIXNEL_NOINLINE
+#endif
 
 // Returns the eight bytes at p as a word, p[0] in the low byte.
 inline uint64_t LoadWord(const char* p) {
@@ -221,6 +228,23 @@ BRIXNEL_ALWAYS_INLINE inline uint32_t NonDigitMask16(const char* p) {
   return NonDigitMask16Words(p);
 #endif
 }
+
+#if defined(__SSE2__)
+// Returns bit i set where byte i of the 16 bytes at p may not stand in a
+// name that needs no closer look: a control byte other than CR (below 0x20,
+// or 0x7F), ';', '#', or a byte above 0x7F. Taken as signed, the bytes
+// above 0x7F are negative, so one compare finds them with the low control
+// bytes.
+BRIXNEL_ALWAYS_INLINE inline uint32_t NotInPlainNameMask16(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i hits = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                                  _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
+  hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)));
+  hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, _mm_set1_epi8(';')));
+  hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, _mm_set1_epi8('#')));
+  return VectorMask(hits);
+}
+#endif
 
 }  // namespace brixnel
 

@@ -47,7 +47,7 @@ class LineReader {
   // Reads the next piece into *text, without its line end; returns kEnd at
   // the end of input and kError when the source fails. *text stays valid
   // until the next call; kSlack bytes from text->data() on may be read.
-  Result Next(std::string_view* text) {
+  BRIXNEL_ALWAYS_INLINE Result Next(std::string_view* text) {
     // Most pieces are lines in the middle of the buffer whose LF is marked
     // in lf_bits_ already: one bit operation finds it, and one comparison
     // tells that the piece is seen whole and holds no NUL.

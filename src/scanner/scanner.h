@@ -114,6 +114,9 @@ class LineScanner {
   // Positions the piece just read in its physical line and reports its NUL
   // bytes and lone CRs; reports the line before it if that was long.
   void InspectPiece(std::string_view piece);
+  // InspectPiece() for the pieces its quick way does not take; kept out of
+  // it, so that the quick way saves no registers for it.
+  BRIXNEL_NOINLINE void InspectPieceFully(std::string_view piece);
   // Reports what follows the ']' of the header just accepted.
   void InspectHeader(std::string_view line, size_t close);
   // Reports a data line of no section.

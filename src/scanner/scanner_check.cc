@@ -119,8 +119,8 @@ constexpr ClassTable kClasses;
 // tokens: a number of digits only, two names of at most 8 bytes of ASCII
 // without control bytes, ';' or '#', and after them nothing or a remark,
 // whose offset goes to *remark (npos: none). Lines it cannot vouch for get
-// the full look.
-bool IsPlainDataLine(std::string_view text, size_t* remark) {
+// the full look. A byte at a time: the plain form of the quick look below.
+bool IsPlainDataLineBytewise(std::string_view text, size_t* remark) {
   constexpr uint8_t kNotInName = kControl | kRemark | kHigh;
   int token = 0;
   size_t length = 0;
@@ -148,6 +148,64 @@ bool IsPlainDataLine(std::string_view text, size_t* remark) {
     }
   }
   return true;
+}
+
+// IsPlainDataLineBytewise() for a line of three tokens or more, most of
+// them: the bytes' classes are taken 16 at a time as bit masks, and each
+// token is a run of bits, so the look costs a few dozen instructions where
+// a byte at a time cost some three hundred, half the check's time. Reads
+// 64 bytes from text.data() on (the reader's slack allows 128).
+bool IsPlainDataLine(std::string_view text, size_t* remark) {
+#if defined(__SSE2__)
+  const size_t n = text.size();
+  if (n < 64) {
+    const char* p = text.data();
+    uint64_t delimiters = DelimiterMask32(p);
+    uint64_t non_digits = NonDigitMask16(p) | NonDigitMask16(p + 16) << 16;
+    uint64_t not_in_name =
+        NotInPlainNameMask16(p) | NotInPlainNameMask16(p + 16) << 16;
+    if (n > 32) {
+      delimiters |= uint64_t{DelimiterMask32(p + 32)} << 32;
+      non_digits |=
+          uint64_t{NonDigitMask16(p + 32) | NonDigitMask16(p + 48) << 16} << 32;
+      not_in_name |= uint64_t{NotInPlainNameMask16(p + 32) |
+                              NotInPlainNameMask16(p + 48) << 16}
+                     << 32;
+    }
+    // Token bytes; bit 63 is never one (n < 64), so every token ends.
+    const uint64_t tokens = ~delimiters & ((uint64_t{1} << n) - 1);
+    uint64_t starts = tokens & ~(tokens << 1);
+    uint64_t ends = ~tokens & (tokens << 1);  // the byte after each token
+    // The next token's bytes, the lowest start bit to the lowest end bit
+    // taken as numbers (no shift by a count), and whether it is longer than
+    // a name may be: its ninth byte is in it.
+    uint64_t bits[3];
+    bool too_long = false;
+    for (uint64_t& token : bits) {
+      if (starts == 0) return IsPlainDataLineBytewise(text, remark);
+      const uint64_t start = starts & (0 - starts);
+      const uint64_t end = ends & (0 - ends);
+      starts ^= start;
+      ends ^= end;
+      token = end - start;
+      if (&token != &bits[0]) {
+        too_long |= (token & start << (kNameFieldSize - 1)) != 0;
+      }
+    }
+    *remark = std::string_view::npos;
+    if ((non_digits & bits[0]) != 0 || too_long ||
+        (not_in_name & (bits[1] | bits[2])) != 0) {
+      return false;
+    }
+    if (starts != 0) {
+      const size_t fourth = CountTrailingZeros(starts);
+      if (p[fourth] != ';' && p[fourth] != '#') return false;
+      *remark = fourth;
+    }
+    return true;
+  }
+#endif
+  return IsPlainDataLineBytewise(text, remark);
 }
 
 }  // namespace
@@ -313,6 +371,33 @@ void LineScanner::ReportHeldCrs() {
 
 void LineScanner::InspectPiece(std::string_view piece) {
   CheckState& c = *check_;
+  // Most pieces are short lines read whole after a line read whole, with no
+  // allow list waiting for them and no CR or NUL in them: nothing to report,
+  // and only the place to move on. A line of the first two may hold what
+  // only line 1 reports.
+  const char* raw_end = reader_.piece_end();
+  if (c.line_ended && c.pieces == 1 && c.line > 1 && c.next_allowed.empty() &&
+      raw_end[-1] == '\n' && piece.size() < 32) {
+    const size_t raw = static_cast<size_t>(raw_end - piece.data());
+    const size_t content = raw - (raw >= 2 && raw_end[-2] == '\r' ? 2 : 1);
+    BRIXNEL_ASSERT(reader_.SlackReadable(piece.data()));
+    if (piece.size() == content && (ByteMask32(piece.data(), '\r') &
+                                    ((uint32_t{1} << piece.size()) - 1)) == 0) {
+      ++c.line;
+      c.piece_column = 0;
+      c.line_bytes = static_cast<int64_t>(content);
+      c.line_allowed = WarningSet();
+      c.line_allow_read = false;
+      c.piece = piece;
+      c.raw_end = raw_end;
+      return;
+    }
+  }
+  InspectPieceFully(piece);
+}
+
+void LineScanner::InspectPieceFully(std::string_view piece) {
+  CheckState& c = *check_;
   if (c.line_ended) {
     EndPhysicalLine();
     ++c.line;
@@ -349,20 +434,27 @@ void LineScanner::InspectPiece(std::string_view piece) {
 
   // Every CR the reader delivers is a lone one: a CR LF pair is a line end.
   // Those of line 1 wait for its end: a file without LF has them all.
+  // The piece is looked at 32 bytes at a time, which the reader's slack
+  // allows past its end: a call of memchr() for each line cost a tenth of
+  // the check.
   const char* end = piece.data() + piece.size();
-  for (const char* p = piece.data();
-       (p = static_cast<const char*>(
-            std::memchr(p, '\r', static_cast<size_t>(end - p)))) != nullptr;
-       ++p) {
-    if (c.line == 1) {
-      if (c.held_crs < static_cast<int64_t>(CheckState::kHeldCrs)) {
-        c.held_cr_columns[c.held_crs] = Column(p);
+  for (const char* chunk = piece.data(); chunk < end; chunk += 32) {
+    BRIXNEL_ASSERT(reader_.SlackReadable(chunk));
+    uint32_t crs = ByteMask32(chunk, '\r');
+    if (end - chunk < 32) crs &= (uint32_t{1} << (end - chunk)) - 1;
+    for (; crs != 0; crs &= crs - 1) {
+      const char* p = chunk + CountTrailingZeros(crs);
+      if (c.line == 1) {
+        if (c.held_crs < static_cast<int64_t>(CheckState::kHeldCrs)) {
+          c.held_cr_columns[c.held_crs] = Column(p);
+        }
+        ++c.held_crs;
+        continue;
       }
-      ++c.held_crs;
-      continue;
+      c.text = "CR not followed by LF is kept as a byte of the line";
+      Report(Finding::Severity::kWarning, WarningId::kLoneCr, c.line,
+             Column(p));
     }
-    c.text = "CR not followed by LF is kept as a byte of the line";
-    Report(Finding::Severity::kWarning, WarningId::kLoneCr, c.line, Column(p));
   }
   if (piece.size() < content) {
     c.text = "NUL byte ends the text of its line; the ";
@@ -473,7 +565,14 @@ void LineScanner::InspectName(std::string_view name) {
 
 void LineScanner::InspectDataLine(const DataLine& data) {
   size_t plain_remark;
-  if (IsPlainDataLine(text_, &plain_remark) && data.first != data.second &&
+  BRIXNEL_ASSERT(reader_.SlackReadable(text_.data()));
+  const bool plain = IsPlainDataLine(text_, &plain_remark);
+#if defined(BRIXNEL_ASSERTS_ENABLED)
+  size_t bytewise_remark;
+  BRIXNEL_ASSERT(plain == IsPlainDataLineBytewise(text_, &bytewise_remark) &&
+                 (!plain || plain_remark == bytewise_remark));
+#endif
+  if (plain && data.first != data.second &&
       (kind_ != SectionKind::Switches ||
        (data.number <= 65535 && data.number != 0))) {
     // Its remark may still be an allow remark, with an unknown identifier.

@@ -15,8 +15,20 @@ TableBlocks::TableBlocks(const char* name, size_t record_size,
 
 Status TableBlocks::Create() {
   if (sink_ != nullptr) return Status::Ok();
-  sink_ = fs_->CreateTable(name_);
+  uint64_t old_size = 0;
+  sink_ = fs_->OpenTable(name_, &old_size);
   if (sink_ == nullptr) {
+    return Error::About(MessageId::kCannotWrite, name_);
+  }
+  // Emptying a large file costs the platform about as much as writing it
+  // did, so it is done behind while the first records are made. The sink is
+  // the task's until Emptied() has waited for it.
+  if (old_size >= kEmptyBehindFrom) {
+    ByteSink* sink = sink_.get();
+    emptying_ = BackgroundTask::Start([sink] { return sink->Cut(0); });
+  }
+  if (emptying_ == nullptr && !sink_->Cut(0)) {
+    sink_.reset();  // the file is left as it was
     return Error::About(MessageId::kCannotWrite, name_);
   }
   created_ = true;
@@ -72,8 +84,26 @@ bool TableBlocks::Settle() {
   return !failed_;
 }
 
+bool TableBlocks::Emptied() {
+  if (emptying_ != nullptr) {
+    const bool emptied = emptying_->Wait();
+    emptying_.reset();
+    if (!emptied) {
+      // The table could not be created after all; the file is left as it
+      // was, and nothing more is written to it.
+      not_emptied_ = true;
+      failed_ = true;
+    }
+  }
+  return !not_emptied_;
+}
+
 bool TableBlocks::WriteGathered() {
   BRIXNEL_ASSERT(used_ <= capacity_);
+  if (!Emptied()) {
+    used_ = 0;
+    return false;
+  }
   const size_t size = used_;
   used_ = 0;
   return size == 0 || Count(sink_->Write(buffer_.get(), size), size);
@@ -91,10 +121,14 @@ bool TableBlocks::Count(size_t taken, size_t asked) {
 }
 
 Status TableBlocks::WriteError() const {
+  if (not_emptied_) return Error::About(MessageId::kCannotWrite, name_);
   return Error::About(MessageId::kErrorWriting, name_);
 }
 
 Status TableBlocks::Suspend() {
+  // A table that could not be emptied is the pass's error, whatever else
+  // the pass met after the header that created it.
+  if (!Emptied()) return WriteError();
   // Without a thread, a failed write has been reported where it happened.
   if (behind_ == nullptr) return Status::Ok();
   bool written = Settle();

@@ -11,6 +11,7 @@
 #include "common/invariant.h"
 #include "common/section_kind.h"
 #include "files/file_system.h"
+#include "platform/background_task.h"
 #include "platform/write_behind.h"
 #include "tables/table_format.h"
 
@@ -49,6 +50,8 @@ class TableBlocks {
   static constexpr size_t kStartBlockSize = 2 * 1024;
   static constexpr size_t kFirstBlockSize = 64 * 1024;
   static constexpr size_t kBlockSize = 1024 * 1024;
+  // A table file found at least this large is emptied behind (see Create()).
+  static constexpr uint64_t kEmptyBehindFrom = 4 * 1024 * 1024;
 
   // Makes the blocks of the table file `name`, of `record_size`-byte
   // records ended by `terminator`, created in `fs` (not owned); nothing is
@@ -58,7 +61,10 @@ class TableBlocks {
   TableBlocks(const TableBlocks&) = delete;
   TableBlocks& operator=(const TableBlocks&) = delete;
 
-  // Creates the table, unless it was created already.
+  // Creates the table, unless it was created already. A large file found
+  // there is emptied behind; if that fails, the next call that writes, or
+  // Suspend(), Finish() or Abandon(), reports that the table cannot be
+  // created, and the file is left as it was.
   Status Create();
   // Returns room for the next `size` bytes of records, to be filled and
   // then counted by Used(); null if a block could not be written, which is
@@ -95,6 +101,9 @@ class TableBlocks {
   // now, later ones behind, after the block before them. Returns false if
   // the first block, or the block before, failed.
   bool Flush();
+  // Waits for the emptying of the table file begun by Create(), if any;
+  // returns false if it failed, now or earlier.
+  bool Emptied();
   // Waits for the block being written behind, if any; returns false if it
   // failed, now or earlier, after cutting the table back to its last whole
   // record.
@@ -118,6 +127,10 @@ class TableBlocks {
   FileSystem* fs_;
   uint64_t written_ = 0;  // bytes the sink has taken
   std::unique_ptr<ByteSink> sink_;
+  // Empties the table file, when it was large; declared after the sink, so
+  // that it is destroyed first, waiting for the emptying.
+  std::unique_ptr<BackgroundTask> emptying_;
+  bool not_emptied_ = false;  // the emptying failed: the table was not made
   std::unique_ptr<char[]> buffer_;     // the block being filled
   std::unique_ptr<char[]> spare_;      // the block being written behind
   size_t capacity_ = kStartBlockSize;  // of each block

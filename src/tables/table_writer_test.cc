@@ -103,6 +103,47 @@ TEST(TableWriterTest, FailedWriteLeavesWholeRecordsWithoutTerminator) {
   }
 }
 
+TEST(TableWriterTest, AnOldTableIsEmptiedOrLeftAsItWasIfThatFails) {
+  // A large old file is emptied behind, a small one at once; a failure to
+  // empty either is the failure to create the table, whenever it shows, and
+  // leaves the file as it was.
+  const size_t full = TableBlocks::kFirstBlockSize / 23;
+  for (size_t old_size : {size_t{100}, size_t{TableBlocks::kEmptyBehindFrom}}) {
+    for (bool fail : {false, true}) {
+      for (size_t records : {size_t{0}, size_t{3}, full + 5}) {
+        SCOPED_TRACE(std::to_string(old_size) + (fail ? " fail " : " ") +
+                     std::to_string(records));
+        MemoryFileSystem fs;
+        const std::string old(old_size, 'x');
+        fs.SetInput(kAnimated, old);
+        if (fail) fs.FailEmpty(kAnimated);
+        EXPECT_EQ(fail ? "Cannot open animated.lmp for writing" : "",
+                  WriteFlats(&fs, records));
+        EXPECT_EQ(
+            fail ? old : Repeat(kFlatAbcDef, records) + kAnimatedTerminator,
+            fs.Table(kAnimated));
+        EXPECT_TRUE(fs.AllClosed());
+      }
+      // A pass that ends by an error of its text readies the table to wait
+      // and abandons it: the failure to create it is still the pass's error.
+      MemoryFileSystem fs;
+      fs.SetInput(kAnimated, std::string(old_size, 'x'));
+      if (fail) fs.FailEmpty(kAnimated);
+      TableWriter<AnimatedTable> writer(&fs);
+      // A small file fails at once, a large one when the pass waits.
+      Status status = writer.OnHeader(SectionKind::Flats);
+      if (status.ok())
+        status = writer.OnDataLine(SectionKind::Flats, AbcDef(8));
+      if (status.ok()) status = writer.Suspend();
+      EXPECT_EQ(fail ? "Cannot open animated.lmp for writing" : "",
+                MessageOf(status));
+      (void)writer.Abandon();
+      EXPECT_EQ(fail ? std::string(old_size, 'x') : kFlatAbcDef,
+                fs.Table(kAnimated));
+    }
+  }
+}
+
 TEST(TableWriterTest, TableStartsAtItsFirstSectionAndTakesBothOfItsSections) {
   MemoryFileSystem fs;
   TableWriter<AnimatedTable> writer(&fs);

@@ -1,0 +1,25 @@
+#ifndef BRIXNEL_DRIVER_SCAN_INPUT_H_
+#define BRIXNEL_DRIVER_SCAN_INPUT_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "files/byte_stream.h"
+#include "files/file_system.h"
+
+namespace brixnel {
+
+// Inputs of at least this many bytes are read ahead on a thread of their
+// own: below it, starting the thread costs more than the overlap gains.
+constexpr uint64_t kReadAheadFrom = 1024 * 1024;
+
+// Opens the definition file `path` in `fs` to be scanned from its start, as
+// FileSystem::OpenInput() does; a large input is read ahead (see
+// platform/read_ahead.h). Returns null if it cannot be opened.
+std::unique_ptr<ByteSource> OpenInputToScan(FileSystem* fs,
+                                            const std::string& path);
+
+}  // namespace brixnel
+
+#endif  // BRIXNEL_DRIVER_SCAN_INPUT_H_

@@ -1,0 +1,136 @@
+#include "platform/read_ahead.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace brixnel {
+namespace {
+
+// A source of `bytes` that hands out at most `chunk` bytes per read and,
+// with `fail_at`, fails once that many bytes have been read, as a disk with
+// a bad sector does. It notes the thread of each read.
+class ChunkSource : public ByteSource {
+ public:
+  ChunkSource(std::string bytes, size_t chunk, size_t fail_at = SIZE_MAX)
+      : bytes_(std::move(bytes)), chunk_(chunk), fail_at_(fail_at) {}
+  bool Read(char* buffer, size_t capacity, size_t* got) override {
+    threads->push_back(std::this_thread::get_id());
+    if (at_ >= fail_at_) {
+      *got = 0;
+      return false;
+    }
+    size_t n = std::min({capacity, chunk_, bytes_.size() - at_,
+                         fail_at_ - std::min(fail_at_, at_)});
+    bytes_.copy(buffer, n, at_);
+    at_ += n;
+    *got = n;
+    return true;
+  }
+  FileProblem problem() const override {
+    return at_ >= fail_at_ ? FileProblem::kIo : FileProblem::kNone;
+  }
+  uint64_t expected_size() const override { return bytes_.size(); }
+
+  std::shared_ptr<std::vector<std::thread::id>> threads =
+      std::make_shared<std::vector<std::thread::id>>();
+
+ private:
+  std::string bytes_;
+  size_t chunk_;
+  size_t fail_at_;
+  size_t at_ = 0;
+};
+
+// Bytes that differ from block to block and within each, so that a block
+// delivered twice, skipped or out of order shows.
+std::string Pattern(size_t size) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) {
+    bytes[i] = static_cast<char>((i * 131 + i / 997) & 0xFF);
+  }
+  return bytes;
+}
+
+// Reads `source` to its end or failure in reads of `capacity` bytes;
+// returns the bytes and, in *ok, whether it ended without a failure.
+std::string ReadAll(ByteSource* source, size_t capacity, bool* ok) {
+  std::string all;
+  std::vector<char> buffer(capacity);
+  for (;;) {
+    size_t got = 0;
+    if (!source->Read(buffer.data(), capacity, &got)) {
+      *ok = false;
+      return all;
+    }
+    if (got == 0) break;
+    all.append(buffer.data(), got);
+  }
+  *ok = true;
+  return all;
+}
+
+TEST(ReadAheadTest, DeliversTheSourceBytesInOrderFromAnotherThread) {
+  const size_t size = 3 * ReadAhead::kBlockSize * ReadAhead::kBlocks + 12345;
+  // Sources that fill each block and sources that fall short of it; reads
+  // that take a block in many calls and reads that span several blocks.
+  for (size_t chunk : {ReadAhead::kBlockSize, size_t{70000}, size_t{1}}) {
+    for (size_t capacity : {size_t{65536 + 257}, size_t{1} << 20}) {
+      SCOPED_TRACE(std::to_string(chunk) + " " + std::to_string(capacity));
+      auto plain = std::make_unique<ChunkSource>(
+          chunk == 1 ? Pattern(5000) : Pattern(size), chunk);
+      auto threads = plain->threads;
+      std::unique_ptr<ByteSource> ahead = ReadAhead::Wrap(std::move(plain));
+      bool ok = false;
+      const std::string bytes = ReadAll(ahead.get(), capacity, &ok);
+      EXPECT_TRUE(ok);
+      EXPECT_EQ(bytes, chunk == 1 ? Pattern(5000) : Pattern(size));
+      EXPECT_EQ(ahead->expected_size(), bytes.size());
+      // The end stays the end.
+      size_t got = 7;
+      char byte;
+      EXPECT_TRUE(ahead->Read(&byte, 1, &got));
+      EXPECT_EQ(got, 0u);
+      ahead.reset();  // joins the thread before its reads are looked at
+      for (std::thread::id id : *threads) {
+        EXPECT_NE(id, std::this_thread::get_id());
+      }
+    }
+  }
+}
+
+TEST(ReadAheadTest, AFailureComesAfterEveryByteReadBeforeIt) {
+  for (size_t fail_at : {size_t{0}, size_t{100}, ReadAhead::kBlockSize,
+                         2 * ReadAhead::kBlockSize + 5}) {
+    SCOPED_TRACE(fail_at);
+    std::unique_ptr<ByteSource> ahead = ReadAhead::Wrap(
+        std::make_unique<ChunkSource>(Pattern(4 * ReadAhead::kBlockSize),
+                                      ReadAhead::kBlockSize, fail_at));
+    bool ok = true;
+    EXPECT_EQ(ReadAll(ahead.get(), 65536, &ok), Pattern(fail_at));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(ahead->problem(), FileProblem::kIo);
+    size_t got = 7;
+    char byte;
+    EXPECT_FALSE(ahead->Read(&byte, 1, &got));
+    EXPECT_EQ(got, 0u);
+  }
+}
+
+TEST(ReadAheadTest, AReaderThatStopsEarlyEndsTheThread) {
+  // The thread may wait for a free block or be in a read: both end.
+  std::unique_ptr<ByteSource> ahead =
+      ReadAhead::Wrap(std::make_unique<ChunkSource>(
+          Pattern(10 * ReadAhead::kBlockSize), ReadAhead::kBlockSize));
+  char buffer[100];
+  size_t got = 0;
+  ASSERT_TRUE(ahead->Read(buffer, sizeof buffer, &got));
+  EXPECT_EQ(std::string(buffer, got), Pattern(100));
+  ahead.reset();
+}
+
+}  // namespace
+}  // namespace brixnel
