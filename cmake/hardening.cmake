@@ -57,7 +57,8 @@ if(brixnel_harden AND NOT WIN32)
   # _FORTIFY_SOURCE where the flags optimise and do not set it themselves,
   # decided as each file is compiled (cmake/fortify_source.h), so that it
   # composes with whatever build type and flags a packager uses.
-  target_compile_options(brixnel_flags INTERFACE "SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/fortify_source.h")
+  target_compile_options(brixnel_flags INTERFACE
+    "SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/fortify_source.h")
   if(BRIXNEL_STATIC)
     set(CMAKE_REQUIRED_FLAGS -fPIE)
     set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
