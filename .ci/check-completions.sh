@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Checks the installed bash completions of brixnel and brixdump under PREFIX
-# (PREFIX/bin holds the programs): bash-completion's own loader finds them
-# in PREFIX/share, `complete -p` names their functions, and the
+# Checks the installed bash and zsh completions of brixnel and brixdump
+# under PREFIX (PREFIX/bin holds the programs): bash-completion's own loader
+# finds them in PREFIX/share, `complete -p` names their functions, and the
 # functions complete options, the --allow= warnings (the same as the table
-# of doc/check.md lists), definition files and tables.
+# of doc/check.md lists), definition files and tables; the zsh completion
+# likewise (check-zsh-completions.zsh).
 #   check-completions.sh PREFIX
 set -euo pipefail
 prefix=$(cd "$1" && pwd)
-docs=$(cd "$(dirname "$0")/../doc" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+docs=$(cd "$here/../doc" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/maps"
@@ -61,4 +63,7 @@ expect "--lenient" brixdump --le
 expect "animated.lmp maps switches.lmp" brixdump --switches ""
 expect "animated.lmp" brixdump --lenient --animated a
 expect "defs.DAT" brixdump -o d
+
+zsh -n "$prefix/share/zsh/vendor-completions/_brixnel" || { echo "zsh cannot parse _brixnel"; failed=1; }
+timeout 120 zsh -f "$here/check-zsh-completions.zsh" "$prefix" "$docs" || failed=1
 exit $failed

@@ -14,8 +14,9 @@
 # against 1.038 and 1.029 without (-DBRIXNEL_HARDEN=OFF), about 1 % more,
 # within the 5 % that the hardening may cost.
 #
-# Included before the targets: it sets the compile flags of everything built.
-# brixnel_program_link_options(TARGET...) then sets the programs' link flags.
+# Included before the targets: it adds the compile flags to brixnel_flags,
+# which everything the project builds links. brixnel_program_link_options
+# (TARGET...) then sets the programs' link flags.
 include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
 
@@ -35,7 +36,7 @@ function(brixnel_add_compile_flag_if_supported flag)
   string(MAKE_C_IDENTIFIER "brixnel_cxx_has${flag}" var)
   check_cxx_compiler_flag("${flag}" ${var})
   if(${var})
-    add_compile_options("${flag}")
+    target_compile_options(brixnel_flags INTERFACE "${flag}")
   endif()
 endfunction()
 
@@ -56,7 +57,8 @@ if(brixnel_harden AND NOT WIN32)
   # _FORTIFY_SOURCE where the flags optimise and do not set it themselves,
   # decided as each file is compiled (cmake/fortify_source.h), so that it
   # composes with whatever build type and flags a packager uses.
-  add_compile_options("SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/fortify_source.h")
+  target_compile_options(brixnel_flags INTERFACE
+    "SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/fortify_source.h")
   if(BRIXNEL_STATIC)
     set(CMAKE_REQUIRED_FLAGS -fPIE)
     set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)

@@ -174,12 +174,16 @@ else()
     install(FILES ${brixnel_docs_dir}/${name}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
             COMPONENT programs)
   endforeach()
-  # Completions where bash-completion looks for them, one file per command.
+  # Completions where bash-completion looks for them, one file per command,
+  # and where zsh looks for a distribution's, one file for both.
   foreach(program brixnel brixdump)
     install(FILES completions/brixnel.bash
             DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
             RENAME ${program} COMPONENT programs)
   endforeach()
+  install(FILES completions/_brixnel
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions
+          COMPONENT programs)
 
   # The copyright file and the lintian override: the project's own, and for
   # static programs what they bundle and the tags that earns.

@@ -5,7 +5,8 @@
 source "$(dirname "$0")/../lib.sh"
 
 # What each list's commands use: a name is a program (looked up in /usr/bin,
-# then on PATH), a path is a file; "list:NAME" adds what list NAME installs
+# then on PATH), a path is a file (/bin/zsh, where its package puts it and
+# dpkg knows it); "list:NAME" adds what list NAME installs
 # (the README's test list comes on top of its build list).
 declare -A uses=(
   [build]="g++ cmake make"
@@ -15,7 +16,7 @@ declare -A uses=(
   [fuzzing]="cmake make clang++ runtime:libclang_rt.fuzzer-x86_64.a"
   [benchmarks]="g++ cmake make cc /usr/include/benchmark/benchmark.h /usr/bin/time python3"
   [windows]="emcc cmake make x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-gcc-posix wine wineserver wineboot /usr/lib/wine/wine64 /usr/src/googletest/CMakeLists.txt mandoc"
-  [packaging]="emcc g++ cmake make strip objcopy lintian dpkg-buildflags dpkg-shlibdeps file git python3 /usr/share/bash-completion/bash_completion"
+  [packaging]="emcc g++ cmake make strip objcopy lintian dpkg-buildflags dpkg-shlibdeps file git python3 /usr/share/bash-completion/bash_completion /bin/zsh"
   [manual-pages]="mandoc groff"
   [format]="clang-format git"
   [web]="emcc emcmake node /usr/bin/chromium /usr/bin/chromedriver /usr/bin/python3 /usr/lib/python3/dist-packages/selenium/__init__.py g++ cmake make /usr/include/gtest/gtest.h"

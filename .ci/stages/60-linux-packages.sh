@@ -24,7 +24,7 @@ rm -rf "$prefix"
 cmake --install build --prefix "$prefix" > /dev/null
 for f in bin/brixnel bin/brixdump share/man/man1/brixnel.1.gz share/man/man1/brixdump.1.gz \
          share/bash-completion/completions/brixnel share/bash-completion/completions/brixdump \
-         share/doc/brixnel/README.md share/doc/brixnel/CHANGELOG.md share/doc/brixnel/LICENSE \
+         share/zsh/vendor-completions/_brixnel share/doc/brixnel/README.md share/doc/brixnel/CHANGELOG.md share/doc/brixnel/LICENSE \
          share/doc/brixnel/CONTRIBUTING.md share/doc/brixnel/example.DAT \
          share/doc/brixnel/doc/format.md share/doc/brixnel/doc/messages.md \
          share/doc/brixnel/doc/guarantees.md share/doc/brixnel/doc/brixdump.md \
@@ -48,7 +48,8 @@ top=brixnel-$version-linux-$arch
 contents=$(tar tzf "$tarball")
 for f in README.md LICENSE CHANGELOG.md copyright bin/brixnel bin/brixdump \
          share/man/man1/brixnel.1.gz share/man/man1/brixdump.1.gz \
-         share/bash-completion/completions/brixnel share/doc/brixnel/example.DAT \
+         share/bash-completion/completions/brixnel share/zsh/vendor-completions/_brixnel \
+         share/doc/brixnel/example.DAT \
          share/doc/brixnel/doc/format.md share/doc/brixnel/CONTRIBUTING.md \
          share/doc/brixnel/doc/web.png share/brixnel/brixnel.html; do
   grep -qx "$top/$f" <<< "$contents" || { echo "$tarball lacks $top/$f"; exit 1; }

@@ -10,7 +10,6 @@ cmake --install build-mingw-gtest > /dev/null
 cmake -S . -B build-mingw-tests -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DBRIXNEL_TESTS=ON \
   -DGTest_DIR="$PWD/build-mingw-gtest/prefix/lib/cmake/GTest"
 cmake --build build-mingw-tests
-# A test is tried again when it fails: Wine itself fails now and then (a
-# client that loses its server), and every test here is deterministic, so a
-# fault of the program fails all three tries.
-ctest --test-dir build-mingw-tests --output-on-failure --no-tests=error --repeat until-pass:3
+# No test is tried again: every test here is deterministic, so a failure is
+# a fault of the program or of the suite, never something to retry past.
+ctest --test-dir build-mingw-tests --output-on-failure --no-tests=error

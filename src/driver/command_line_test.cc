@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "memory_file_system.h"
+#include "test_util.h"
 
 namespace brixnel {
 namespace {
@@ -91,7 +92,8 @@ TEST(RunProgramTest, OpensTheNameWithTheDefaultExtension) {
   Outcome outcome = RunWith(&fs, {"maps.old\\defs", "ignored"});
   EXPECT_EQ(0, outcome.status);
   EXPECT_EQ("", outcome.output);
-  EXPECT_EQ(40u, fs.Table("switches.lmp").size());
+  EXPECT_EQ(ToHex(SwitchRecord(Field("A"), Field("B")) + kSwitchTerminator),
+            ToHex(fs.Table("switches.lmp")));
 }
 
 TEST(RunProgramTest, NamesTheExtendedPathWhenItCannotOpen) {
@@ -122,7 +124,9 @@ TEST(RunProgramTest, NeverTruncatesALongArgument) {
   MemoryFileSystem fs;
   fs.SetInput(name + ".DAT", "[FLATS]\n1 A B\n");
   EXPECT_EQ(0, RunWith(&fs, {name.c_str()}).status);
-  EXPECT_EQ(27u, fs.Table("animated.lmp").size());
+  EXPECT_EQ(ToHex(AnimRecord("00", Field("A"), Field("B"), "01 00 00 00") +
+                  kAnimatedTerminator),
+            ToHex(fs.Table("animated.lmp")));
 }
 
 }  // namespace

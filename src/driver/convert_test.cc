@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "memory_file_system.h"
+#include "reference_model.h"
 #include "tables/table_writer.h"
 #include "test_util.h"
 
@@ -93,13 +94,13 @@ TEST(ConvertTest, WritesExactRecords) {
   for (const Conversion& c : cases) ExpectConversion(c);
 }
 
-TEST(ConvertTest, OneLineOfEachSectionGivesFortyAndFiftyBytes) {
-  MemoryFileSystem fs;
-  EXPECT_EQ("", ConvertIn(&fs,
-                          "[SWITCHES]\n1 A B\n[FLATS]\n2 C D\n"
-                          "[TEXTURES]\n3 E F\n"));
-  EXPECT_EQ(40u, fs.Table(kSwitches).size());
-  EXPECT_EQ(50u, fs.Table(kAnimated).size());
+TEST(ConvertTest, OneLineOfEachSectionGivesOneRecordOfEach) {
+  ExpectConversion(
+      {"[SWITCHES]\n1 A B\n[FLATS]\n2 C D\n[TEXTURES]\n3 E F\n", "",
+       SwitchRecord(Field("A"), Field("B")) + kSwitchTerminator,
+       AnimRecord("00", Field("C"), Field("D"), "02 00 00 00") +
+           AnimRecord("01", Field("E"), Field("F"), "03 00 00 00") +
+           kAnimatedTerminator});
 }
 
 TEST(ConvertTest, FailingLineLeavesTheRecordsBeforeIt) {
@@ -441,8 +442,16 @@ TEST(ConvertTest, FailureToCompleteTheSwitchesTableIsTheRunsError) {
   MemoryFileSystem fs;
   EXPECT_EQ("Bad syntax on line 10003, missing third token\n",
             ConvertIn(&fs, large));
-  EXPECT_EQ(5000u * 20 + 20, fs.Table(kSwitches).size());
-  EXPECT_EQ(5000u * 23, fs.Table(kAnimated).size());
+  // Every record before the failing line: the switches with their
+  // terminator, the animations without.
+  std::string switches;
+  std::string animated;
+  for (int i = 0; i < 5000; ++i) {
+    switches += kSwitchAbcDef;
+    animated += kFlatAbcDef;
+  }
+  EXPECT_TRUE(switches + kSwitchTerminator == fs.Table(kSwitches));
+  EXPECT_TRUE(animated == fs.Table(kAnimated));
 }
 
 TEST(ConvertTest, RewritesOnlyTheBytesShowFailTheRunWithNoTableComplete) {
@@ -458,31 +467,39 @@ TEST(ConvertTest, RewritesOnlyTheBytesShowFailTheRunWithNoTableComplete) {
   const struct {
     const char* what;
     void (*inject)(MemoryFileSystem* fs);
+    // What each reading saw: the switches table is written from the first,
+    // the animated table from the second.
+    std::string first;
+    std::string second;
   } cases[] = {
       {"two lines swapped between the readings",
        [](MemoryFileSystem* fs) {
          fs->ChangeInputAt(
              kPath, 2, Change::kRewrittenUnseen,
              "[SWITCHES]\n2 GHI JKL\n1 ABC DEF\n[FLATS]\n8 ABC DEF\n");
-       }},
+       },
+       input, swapped},
       {"a name edited between the readings",
        [](MemoryFileSystem* fs) {
          fs->ChangeInputAt(
              kPath, 2, Change::kRewrittenUnseen,
              "[SWITCHES]\n1 ABC DEF\n2 GHI JKL\n[FLATS]\n8 ABC DEX\n");
-       }},
+       },
+       input, edited},
       {"rewritten during the first reading",
        [](MemoryFileSystem* fs) {
          fs->RewriteInputDuringRead(
              kPath, 1, 20,
              "[SWITCHES]\n2 GHI JKL\n1 ABC DEF\n[FLATS]\n8 ABC DEF\n");
-       }},
+       },
+       input.substr(0, 20) + swapped.substr(20), swapped},
       {"rewritten during the second reading",
        [](MemoryFileSystem* fs) {
          fs->RewriteInputDuringRead(
              kPath, 2, 30,
              "[SWITCHES]\n1 ABC DEF\n2 GHI JKL\n[FLATS]\n8 ABC DEX\n");
-       }},
+       },
+       input, edited},
   };
   ASSERT_EQ(input.size(), swapped.size());
   ASSERT_EQ(input.size(), edited.size());
@@ -493,18 +510,19 @@ TEST(ConvertTest, RewritesOnlyTheBytesShowFailTheRunWithNoTableComplete) {
       fs.SetReadSizes(sizes);
       c.inject(&fs);
       EXPECT_EQ("Error reading defs.DAT\n", ConvertIn(&fs, input));
-      const std::string switches = fs.Table(kSwitches);
-      const std::string animated = fs.Table(kAnimated);
-      EXPECT_EQ(40u, switches.size());  // two records, no terminator
-      EXPECT_EQ(kFlatAbcDef.substr(0, 4), animated.substr(0, 4));
-      EXPECT_EQ(23u, animated.size());  // one record, no terminator
+      // Each table holds its records, without a terminator.
+      EXPECT_EQ(ToHex(ReferenceConvert(c.first).switches.substr(0, 40)),
+                ToHex(fs.Table(kSwitches)));
+      EXPECT_EQ(ToHex(ReferenceConvert(c.second).animated.substr(0, 23)),
+                ToHex(fs.Table(kAnimated)));
     }
   }
   // The same bytes written back unseen are no change: the run succeeds.
   MemoryFileSystem fs;
   fs.ChangeInputAt(kPath, 2, Change::kRewrittenUnseen, input);
   EXPECT_EQ("", ConvertIn(&fs, input));
-  EXPECT_EQ(60u, fs.Table(kSwitches).size());
+  const ReferenceOutcome model = ReferenceConvert(input);
+  ExpectTables(fs, model.switches, model.animated, input);
 }
 
 TEST(ConvertTest, OutcomeDoesNotDependOnHowTheInputArrives) {

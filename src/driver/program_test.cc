@@ -10,6 +10,7 @@
 
 #include "driver/command_line.h"
 #include "program_fixture.h"
+#include "reference_model.h"
 #include "test_util.h"
 
 namespace brixnel {
@@ -177,7 +178,8 @@ TEST_F(ProgramTest, ReportsTablesThatCannotBeCreated) {
   }
   // The switches table gets its terminator only with a run that read the
   // file through: it holds its record alone.
-  EXPECT_EQ(20u, Table("switches.lmp").size());
+  EXPECT_EQ(ToHex(SwitchRecord(Field("A"), Field("B"))),
+            ToHex(Table("switches.lmp")));
 }
 
 TEST_F(ProgramTest, NeverOverwritesItsInput) {
@@ -185,10 +187,12 @@ TEST_F(ProgramTest, NeverOverwritesItsInput) {
   struct Case {
     const char* input;  // the definition file, named like a table
     const char* out;
-    size_t switches_size;  // of the switches table afterwards
+    std::string switches;  // the switches table afterwards
   } cases[] = {
-      {"switches.lmp", "Cannot open switches.lmp for writing\n", defs.size()},
-      {"animated.lmp", "Cannot open animated.lmp for writing\n", 20},
+      {"switches.lmp", "Cannot open switches.lmp for writing\n", defs},
+      // Its record alone, without the terminator of a run read through.
+      {"animated.lmp", "Cannot open animated.lmp for writing\n",
+       SwitchRecord(Field("A"), Field("B"))},
   };
   for (const Case& c : cases) {
     RemoveTables();
@@ -197,7 +201,7 @@ TEST_F(ProgramTest, NeverOverwritesItsInput) {
     EXPECT_EQ(1, run.status) << c.input;
     EXPECT_EQ(Console(c.out), run.out);
     EXPECT_EQ(defs, Table(c.input));
-    EXPECT_EQ(c.switches_size, Table("switches.lmp").size());
+    EXPECT_EQ(ToHex(c.switches), ToHex(Table("switches.lmp")));
   }
 #ifndef _WIN32
   // Through a link the table is the same file as the input.
@@ -345,12 +349,11 @@ TEST_F(ProgramTest, ConvertsTheBundledExample) {
   RunResult run = RunProgram("example");
   EXPECT_EQ(0, run.status);
   EXPECT_EQ(Console(""), run.out);
-  std::string switches = Table("switches.lmp");
-  std::string animated = Table("animated.lmp");
-  ASSERT_EQ(0u, switches.size() % 20);
-  EXPECT_EQ(kSwitchTerminator, switches.substr(switches.size() - 20));
-  ASSERT_EQ(4u, animated.size() % 23);
-  EXPECT_EQ(Hex("FF FF FF FF"), animated.substr(animated.size() - 4));
+  const ReferenceOutcome model =
+      ReferenceConvert(ReadFile(dir() / "example.DAT"));
+  ASSERT_EQ("", model.message);
+  EXPECT_EQ(ToHex(model.switches), ToHex(Table("switches.lmp")));
+  EXPECT_EQ(ToHex(model.animated), ToHex(Table("animated.lmp")));
 }
 
 TEST_F(ProgramTest, ChecksFilesWithoutWritingAnything) {

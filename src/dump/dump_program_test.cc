@@ -137,22 +137,6 @@ TEST_F(DumpProgramTest, TakesTheUsualCommandLineForms) {
     EXPECT_FALSE(fs::exists(dir() / "o.DAT")) << args;
   }
   EXPECT_EQ(Run(BRIXDUMP_EXE, "--help").out, Run(BRIXDUMP_EXE, "-h").out);
-  const std::string usage = kUsageErrorTail + "\n";
-  const struct {
-    const char* args;
-    std::string err;
-  } errors[] = {
-      {"--switch t.lmp", "unknown option --switch"},
-      {"--len", "unknown option --len"},
-      {"--switches t.lmp -- -o o.DAT", "unexpected argument -o"},
-      {"--output=", "option --output= needs a file name"},
-  };
-  for (const auto& e : errors) {
-    RunResult run = Run(BRIXDUMP_EXE, e.args);
-    EXPECT_EQ(1, run.status) << e.args;
-    EXPECT_EQ("", run.out);
-    EXPECT_EQ(Console("brixdump: " + e.err + usage), run.err);
-  }
 }
 
 TEST_F(DumpProgramTest, AnswersHelpAndVersion) {
@@ -206,7 +190,11 @@ TEST_F(DumpProgramTest, FailsWithOneLineOnStandardErrorAndNoOutput) {
     std::string err;
   } cases[] = {
       {"--bogus", "unknown option --bogus" + usage},
+      {"--switch cut.lmp", "unknown option --switch" + usage},
+      {"--len", "unknown option --len" + usage},
+      {"--switches cut.lmp -- -o out.DAT", "unexpected argument -o" + usage},
       {"-o", "option -o needs a file name" + usage},
+      {"--output=", "option --output= needs a file name" + usage},
       {"--switches missing.lmp -o out.DAT",
        "cannot open missing.lmp for reading: no such file"},
       {"--switches cut.lmp -o out.DAT",

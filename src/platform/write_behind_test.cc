@@ -77,7 +77,7 @@ TEST(WriteBehindTest, ReportsHowMuchOfABlockTheSinkTook) {
   EXPECT_EQ(500u, behind.Wait());
   behind.Start(block.data(), block.size());
   EXPECT_EQ(0u, behind.Wait());
-  EXPECT_EQ(1500u, sink.bytes.size());
+  EXPECT_EQ(std::string(1500, 'x'), sink.bytes);
 }
 
 }  // namespace
