@@ -116,27 +116,25 @@ class MemoryFileSystem : public FileSystem {
   // go of.
   bool AllClosed() const { return store_.open_sinks == 0; }
 
-  using FileSystem::OpenInput;
   // Counts the opening and makes the changes and faults given for it.
-  std::unique_ptr<ByteSource> OpenInput(const std::string& path,
-                                        FileProblem* problem) override;
+  FileResult<std::unique_ptr<ByteSource>> OpenInput(
+      const std::string& path) override;
   FileProblem Lookup(const std::string& path) override {
     return files_.Lookup(path);
   }
   void SetTableNames(const std::vector<std::string>& names) override {
     files_.SetTableNames(names);
   }
-  std::unique_ptr<ByteSink> CreateTable(const std::string& name) override {
+  std::unique_ptr<CuttableSink> CreateTable(const std::string& name) override {
     return files_.CreateTable(name);
   }
-  std::unique_ptr<ByteSink> CreateOutput(const std::string& path,
-                                         FileProblem* problem) override {
-    return files_.CreateOutput(path, problem);
+  FileResult<std::unique_ptr<ByteSink>> CreateOutput(
+      const std::string& path) override {
+    return files_.CreateOutput(path);
   }
-  std::unique_ptr<HeldLock> LockForReading(
-      const std::vector<std::string>& paths, size_t* failed,
-      FileProblem* problem) override {
-    return files_.LockForReading(paths, failed, problem);
+  FileResult<std::unique_ptr<HeldLock>> LockForReading(
+      const std::vector<std::string>& paths, size_t* failed) override {
+    return files_.LockForReading(paths, failed);
   }
   bool IsStandardOutput(const std::string& path) override {
     return files_.IsStandardOutput(path);
@@ -162,14 +160,13 @@ class MemoryFileSystem : public FileSystem {
       std::string bytes;
     };
 
-    std::unique_ptr<StoreFile> OpenForReading(const std::string& path,
-                                              FileStamp* stamp,
-                                              FileProblem* problem) override;
+    FileResult<std::unique_ptr<StoreFile>> OpenForReading(
+        const std::string& path, FileStamp* stamp) override;
     std::unique_ptr<StoreFile> OpenForWriting(const std::string& path,
                                               FileStamp* stamp) override;
     FileProblem Lookup(const std::string& path, FileStamp* stamp) override;
-    std::unique_ptr<ByteSink> CreateReplacement(const std::string& path,
-                                                FileProblem* problem) override;
+    FileResult<std::unique_ptr<ByteSink>> CreateReplacement(
+        const std::string& path) override;
 
     // Returns how many bytes a write to `name`, which holds `size`, may
     // add before its write limit.

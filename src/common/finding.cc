@@ -44,14 +44,11 @@ const char* WarningSummary(WarningId id) {
   return i >= 0 && i < kWarningCount ? kWords[i].summary : "";
 }
 
-bool FindWarning(std::string_view name, WarningId* id) {
+std::optional<WarningId> FindWarning(std::string_view name) {
   for (int i = 0; i < kWarningCount; ++i) {
-    if (name == kWords[i].name) {
-      *id = static_cast<WarningId>(i);
-      return true;
-    }
+    if (name == kWords[i].name) return static_cast<WarningId>(i);
   }
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace brixnel

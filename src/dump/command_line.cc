@@ -192,9 +192,7 @@ DumpOutcome RunDumpProgram(int argc, const char* const* argv, FileSystem* fs,
     return Failure("error writing standard output");
   }
   if (!status.ok()) {
-    std::string message = FormatMessage(status.error());
-    message.pop_back();  // its line end; Failure() adds one
-    return Failure(message);
+    return Failure(FormatMessage(status.error()));
   }
   // Lenient: 2 says that the text was written, but does not convert back
   // into the same bytes.

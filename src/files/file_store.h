@@ -43,9 +43,9 @@ struct FileStamp {
 class StoreFile {
  public:
   virtual ~StoreFile() = default;
-  // Reads up to `capacity` bytes and stores their count in *got (0 at the
-  // end of the file); returns false on a read error.
-  virtual bool Read(char* buffer, size_t capacity, size_t* got) = 0;
+  // Reads up to `capacity` bytes; returns their count (0 at the end of the
+  // file), or kIo on a read error.
+  virtual FileResult<size_t> Read(char* buffer, size_t capacity) = 0;
   // Writes `size` bytes; returns how many were written, fewer only when
   // writing failed.
   virtual size_t Write(const char* data, size_t size) = 0;
@@ -76,10 +76,9 @@ class FileStore {
   // Opens the existing regular file `path` for reading, links followed,
   // without waiting on something that is no regular file (which is refused:
   // kIsDirectory, kNotRegular). Stores the open file's stamp in *stamp;
-  // returns null on failure, with the reason in *problem.
-  virtual std::unique_ptr<StoreFile> OpenForReading(const std::string& path,
-                                                    FileStamp* stamp,
-                                                    FileProblem* problem) = 0;
+  // returns the open file, or why it could not be opened.
+  virtual FileResult<std::unique_ptr<StoreFile>> OpenForReading(
+      const std::string& path, FileStamp* stamp) = 0;
   // Opens the regular file `path` for writing, creating it empty if nothing
   // is there; an existing file keeps its bytes. Something that is no regular
   // file, or a name the store may not use (another user's, where others may
@@ -98,9 +97,9 @@ class FileStore {
   virtual std::unique_ptr<HeldLock> LockTableDirectory() = 0;
   // Creates a sink whose bytes replace the file `path` (links followed)
   // only when its Close() succeeds; destroyed without that, it leaves
-  // `path` as it was. Null on failure, with the reason in *problem.
-  virtual std::unique_ptr<ByteSink> CreateReplacement(const std::string& path,
-                                                      FileProblem* problem) = 0;
+  // `path` as it was. Returns the sink, or why it could not be made.
+  virtual FileResult<std::unique_ptr<ByteSink>> CreateReplacement(
+      const std::string& path) = 0;
   // Stores the names of the entries of the directory `directory` (as
   // written, ending in its separator; "" for the current one) in *names, in
   // no particular order; returns false if it cannot be read.

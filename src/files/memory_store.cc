@@ -73,7 +73,7 @@ class MemoryStore::File : public StoreFile {
   explicit File(std::shared_ptr<Opening> opening)
       : opening_(std::move(opening)) {}
 
-  bool Read(char* buffer, size_t capacity, size_t* got) override {
+  FileResult<size_t> Read(char* buffer, size_t capacity) override {
     const std::string& bytes = opening_->node().bytes;
     uint64_t& at = opening_->position();
     const size_t start =
@@ -81,8 +81,7 @@ class MemoryStore::File : public StoreFile {
     const size_t n = std::min(capacity, bytes.size() - start);
     if (n != 0) std::memcpy(buffer, bytes.data() + start, n);
     at = start + n;
-    *got = n;
-    return true;
+    return n;
   }
   size_t Write(const char* data, size_t size) override {
     std::string& bytes = opening_->node().bytes;
@@ -128,7 +127,6 @@ class MemoryStore::Replacement : public ByteSink {
     bytes_.append(data, size);
     return size;
   }
-  bool Cut(uint64_t /*size*/) override { return false; }
   bool Close() override {
     store_->Make(name_, std::move(bytes_));
     return true;
@@ -229,20 +227,12 @@ bool MemoryStore::SharedLockHeld(const std::string& path) const {
   return node != nullptr && node->shared > 0;
 }
 
-std::unique_ptr<StoreFile> MemoryStore::OpenForReading(const std::string& path,
-                                                       FileStamp* stamp,
-                                                       FileProblem* problem) {
+FileResult<std::unique_ptr<StoreFile>> MemoryStore::OpenForReading(
+    const std::string& path, FileStamp* stamp) {
   std::string name;
-  if (!Resolve(path, &name)) {
-    *problem = FileProblem::kLinkLoop;
-    return nullptr;
-  }
+  if (!Resolve(path, &name)) return FileProblem::kLinkLoop;
   auto file = files_.find(name);
-  if (file == files_.end()) {
-    *problem = FileProblem::kNotFound;
-    return nullptr;
-  }
-  *problem = FileProblem::kNone;
+  if (file == files_.end()) return FileProblem::kNotFound;
   *stamp = file->second->Stamp();
   return std::make_unique<File>(std::make_shared<Opening>(file->second));
 }
@@ -276,14 +266,10 @@ std::unique_ptr<HeldLock> MemoryStore::LockTableDirectory() {
   return std::make_unique<HeldLock>();
 }
 
-std::unique_ptr<ByteSink> MemoryStore::CreateReplacement(
-    const std::string& path, FileProblem* problem) {
+FileResult<std::unique_ptr<ByteSink>> MemoryStore::CreateReplacement(
+    const std::string& path) {
   std::string name;
-  if (!Resolve(path, &name)) {
-    *problem = FileProblem::kLinkLoop;
-    return nullptr;
-  }
-  *problem = FileProblem::kNone;
+  if (!Resolve(path, &name)) return FileProblem::kLinkLoop;
   return std::make_unique<Replacement>(this, name);
 }
 

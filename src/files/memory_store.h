@@ -51,17 +51,16 @@ class MemoryStore : public FileStore {
   // Returns true while an open file holds a shared lock of `path`'s file.
   bool SharedLockHeld(const std::string& path) const;
 
-  std::unique_ptr<StoreFile> OpenForReading(const std::string& path,
-                                            FileStamp* stamp,
-                                            FileProblem* problem) override;
+  FileResult<std::unique_ptr<StoreFile>> OpenForReading(
+      const std::string& path, FileStamp* stamp) override;
   std::unique_ptr<StoreFile> OpenForWriting(const std::string& path,
                                             FileStamp* stamp) override;
   FileProblem Lookup(const std::string& path, FileStamp* stamp) override;
   bool StampOfStandardOutput(FileStamp* stamp) override;
   // Always granted: one process has the store.
   std::unique_ptr<HeldLock> LockTableDirectory() override;
-  std::unique_ptr<ByteSink> CreateReplacement(const std::string& path,
-                                              FileProblem* problem) override;
+  FileResult<std::unique_ptr<ByteSink>> CreateReplacement(
+      const std::string& path) override;
   // The names of files and links that continue `directory` with no further
   // '/' or '\\'; false if there are none, as for a missing directory.
   bool ListDirectory(const std::string& directory,

@@ -14,28 +14,20 @@ class CheckedSource : public ByteSource {
   CheckedSource(std::unique_ptr<StoreFile> file, const FileStamp& expected)
       : file_(std::move(file)), expected_(expected) {}
 
-  bool Read(char* buffer, size_t capacity, size_t* got) override {
-    *got = 0;
-    if (ended_) return true;  // no second read just to see the end again
-    size_t n = 0;
+  FileResult<size_t> Read(char* buffer, size_t capacity) override {
+    if (ended_) return size_t{0};  // no second read just to see the end again
+    const FileResult<size_t> read = file_->Read(buffer, capacity);
     FileStamp now;
-    if (!file_->Read(buffer, capacity, &n) || !file_->Stamp(&now)) {
-      problem_ = FileProblem::kIo;
-      return false;
-    }
-    if (now != expected_) {
-      problem_ = FileProblem::kChanged;
-      return false;
-    }
+    if (!read.ok() || !file_->Stamp(&now)) return FileProblem::kIo;
+    if (now != expected_) return FileProblem::kChanged;
     // A short read that ends at the size the stamp has just confirmed is the
     // end of the file: the read after it could only find nothing, so it is
     // not made (a small file is read with one read and one stamp).
+    const size_t n = read.value();
     offset_ += n;
     ended_ = n == 0 || (n < capacity && offset_ == now.size);
-    *got = n;
-    return true;
+    return n;
   }
-  FileProblem problem() const override { return problem_; }
   uint64_t expected_size() const override { return expected_.size; }
 
  private:
@@ -43,13 +35,12 @@ class CheckedSource : public ByteSource {
   FileStamp expected_;
   uint64_t offset_ = 0;  // bytes read so far
   bool ended_ = false;
-  FileProblem problem_ = FileProblem::kNone;
 };
 
 // A table, written in place.
-class TableSink : public ByteSink {
+class TableFile : public CuttableSink {
  public:
-  explicit TableSink(std::unique_ptr<StoreFile> file)
+  explicit TableFile(std::unique_ptr<StoreFile> file)
       : file_(std::move(file)) {}
 
   size_t Write(const char* data, size_t size) override {
@@ -72,18 +63,17 @@ class ReadLocks : public HeldLock {
 
 RunFiles::~RunFiles() = default;
 
-std::unique_ptr<ByteSource> RunFiles::OpenInput(const std::string& path,
-                                                FileProblem* problem) {
+FileResult<std::unique_ptr<ByteSource>> RunFiles::OpenInput(
+    const std::string& path) {
   FileStamp stamp;
-  FileProblem why = FileProblem::kNone;
-  std::unique_ptr<StoreFile> file = store_->OpenForReading(path, &stamp, &why);
-  if (problem != nullptr) *problem = why;
-  if (file == nullptr) return nullptr;
+  FileResult<std::unique_ptr<StoreFile>> file =
+      store_->OpenForReading(path, &stamp);
+  if (!file.ok()) return file.problem();
   // A later opening that finds another file, or this one changed, is handed
   // out all the same: its first read fails, which the run reports as a read
   // error of the input.
   const FileStamp& first = inputs_.emplace(path, stamp).first->second;
-  return std::make_unique<CheckedSource>(std::move(file), first);
+  return std::make_unique<CheckedSource>(std::move(file.value()), first);
 }
 
 FileProblem RunFiles::Lookup(const std::string& path) {
@@ -132,7 +122,7 @@ bool RunFiles::IsAnotherTable(const std::string& name, const FileStamp& stamp,
   return false;
 }
 
-std::unique_ptr<ByteSink> RunFiles::CreateTable(const std::string& name) {
+std::unique_ptr<CuttableSink> RunFiles::CreateTable(const std::string& name) {
   if (directory_lock_ == nullptr) {
     directory_lock_ = store_->LockTableDirectory();
     if (directory_lock_ == nullptr) return nullptr;
@@ -162,32 +152,28 @@ std::unique_ptr<ByteSink> RunFiles::CreateTable(const std::string& name) {
   std::unique_ptr<StoreFile> held = file->Duplicate();
   if (held == nullptr || !file->Truncate(0)) return nullptr;
   tables_[name] = {stamp, std::move(held)};
-  return std::make_unique<TableSink>(std::move(file));
+  return std::make_unique<TableFile>(std::move(file));
 }
 
-std::unique_ptr<ByteSink> RunFiles::CreateOutput(const std::string& path,
-                                                 FileProblem* problem) {
-  FileProblem why = FileProblem::kNone;
+FileResult<std::unique_ptr<ByteSink>> RunFiles::CreateOutput(
+    const std::string& path) {
   FileStamp stamp;
   const FileProblem found = store_->Lookup(path, &stamp);
   if (found == FileProblem::kNone && IsInput(stamp)) {
-    why = FileProblem::kIsInput;
-  } else if (found != FileProblem::kNone && found != FileProblem::kNotFound) {
-    why = found;  // whether it is an input cannot be known
+    return FileProblem::kIsInput;
   }
-  std::unique_ptr<ByteSink> sink;
-  if (why == FileProblem::kNone) sink = store_->CreateReplacement(path, &why);
-  if (problem != nullptr) *problem = why;
-  return sink;
+  if (found != FileProblem::kNone && found != FileProblem::kNotFound) {
+    return found;  // whether it is an input cannot be known
+  }
+  return store_->CreateReplacement(path);
 }
 
-std::unique_ptr<HeldLock> RunFiles::LockForReading(
-    const std::vector<std::string>& paths, size_t* failed,
-    FileProblem* problem) {
+FileResult<std::unique_ptr<HeldLock>> RunFiles::LockForReading(
+    const std::vector<std::string>& paths, size_t* failed) {
   std::vector<FileStamp> stamps;
-  std::unique_ptr<HeldLock> locks =
-      LockTablesForReading(store_, paths, &stamps, failed, problem);
-  if (locks == nullptr) return nullptr;
+  FileResult<std::unique_ptr<HeldLock>> locks =
+      LockTablesForReading(store_, paths, &stamps, failed);
+  if (!locks.ok()) return locks;
   // The locked files become the first openings of their paths, so that
   // reading a path that has come to name another file fails as a change.
   for (size_t i = 0; i < paths.size(); ++i)
@@ -234,18 +220,20 @@ bool LockTableForWriting(StoreFile* file, const TableWaits& waits) {
   }
 }
 
-std::unique_ptr<HeldLock> LockTablesForReading(
+FileResult<std::unique_ptr<HeldLock>> LockTablesForReading(
     FileStore* store, const std::vector<std::string>& paths,
-    std::vector<FileStamp>* stamps, size_t* failed, FileProblem* problem) {
+    std::vector<FileStamp>* stamps, size_t* failed) {
   auto locks = std::make_unique<ReadLocks>();
   std::vector<std::unique_ptr<StoreFile>>& files = locks->files;
   for (size_t i = 0; i < paths.size(); ++i) {
     FileStamp stamp;
-    files.push_back(store->OpenForReading(paths[i], &stamp, problem));
-    if (files.back() == nullptr) {
+    FileResult<std::unique_ptr<StoreFile>> file =
+        store->OpenForReading(paths[i], &stamp);
+    if (!file.ok()) {
       *failed = i;
-      return nullptr;
+      return file.problem();
     }
+    files.push_back(std::move(file.value()));
   }
   // All or none: a file that is taken makes the reader let go of the others
   // and wait for that file alone, then try the others again without waiting.
@@ -263,8 +251,7 @@ std::unique_ptr<HeldLock> LockTablesForReading(
     for (auto& file : files) file->Unlock();
     if (!files[taken]->LockShared(true)) {
       *failed = taken;
-      *problem = FileProblem::kIo;
-      return nullptr;
+      return FileProblem::kIo;
     }
     waited = taken;
   }
@@ -272,12 +259,10 @@ std::unique_ptr<HeldLock> LockTablesForReading(
     stamps->emplace_back();
     if (!files[i]->Stamp(&stamps->back())) {
       *failed = i;
-      *problem = FileProblem::kIo;
-      return nullptr;
+      return FileProblem::kIo;
     }
   }
-  *problem = FileProblem::kNone;
-  return locks;
+  return std::unique_ptr<HeldLock>(std::move(locks));
 }
 
 }  // namespace brixnel

@@ -16,8 +16,8 @@ class DiskFile : public StoreFile {
  public:
   explicit DiskFile(OsFile file) : file_(std::move(file)) {}
 
-  bool Read(char* buffer, size_t capacity, size_t* got) override {
-    return file_.Read(buffer, capacity, got);
+  FileResult<size_t> Read(char* buffer, size_t capacity) override {
+    return file_.Read(buffer, capacity);
   }
   size_t Write(const char* data, size_t size) override {
     return file_.Write(data, size);
@@ -47,7 +47,6 @@ class OutputSink : public ByteSink {
   size_t Write(const char* data, size_t size) override {
     return file_->Write(data, size);
   }
-  bool Cut(uint64_t /*size*/) override { return false; }
   bool Close() override { return file_->Commit(); }
 
  private:
@@ -61,12 +60,11 @@ class DirectoryLock : public HeldLock {
 
 }  // namespace
 
-std::unique_ptr<StoreFile> DiskStore::OpenForReading(const std::string& path,
-                                                     FileStamp* stamp,
-                                                     FileProblem* problem) {
-  OsFile file = OsFile::OpenRegularForReading(path, stamp, problem);
-  if (!file.is_open()) return nullptr;
-  return std::make_unique<DiskFile>(std::move(file));
+FileResult<std::unique_ptr<StoreFile>> DiskStore::OpenForReading(
+    const std::string& path, FileStamp* stamp) {
+  FileResult<OsFile> file = OsFile::OpenRegularForReading(path, stamp);
+  if (!file.ok()) return file.problem();
+  return std::make_unique<DiskFile>(std::move(file.value()));
 }
 
 std::unique_ptr<StoreFile> DiskStore::OpenForWriting(const std::string& path,
@@ -90,10 +88,11 @@ std::unique_ptr<HeldLock> DiskStore::LockTableDirectory() {
   return held;
 }
 
-std::unique_ptr<ByteSink> DiskStore::CreateReplacement(const std::string& path,
-                                                       FileProblem* problem) {
+FileResult<std::unique_ptr<ByteSink>> DiskStore::CreateReplacement(
+    const std::string& path) {
   auto file = std::make_unique<OutputFile>();
-  if (!file->Open(path, problem)) return nullptr;
+  const FileProblem problem = file->Open(path);
+  if (problem != FileProblem::kNone) return problem;
   return std::make_unique<OutputSink>(std::move(file));
 }
 

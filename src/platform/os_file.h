@@ -23,10 +23,9 @@ class OsFile {
   // Opens the existing regular file `path` for reading. Something that is no
   // regular file once links are followed (a directory, FIFO, socket or
   // device) is refused without waiting on it. Stores the open file's stamp
-  // in *stamp; returns a closed OsFile on failure, with the reason in
-  // *problem.
-  static OsFile OpenRegularForReading(const std::string& path, FileStamp* stamp,
-                                      FileProblem* problem);
+  // in *stamp; returns the open file, or why it could not be opened.
+  static FileResult<OsFile> OpenRegularForReading(const std::string& path,
+                                                  FileStamp* stamp);
   // Opens the regular file `path` for writing, creating it empty if it does
   // not exist; an existing file keeps its bytes. Something that is no
   // regular file once links are followed is refused without waiting on it
@@ -53,9 +52,9 @@ class OsFile {
 
   // Returns true while the file is open.
   bool is_open() const { return handle_ != kClosed; }
-  // Reads up to `capacity` bytes and stores their count in *got (0 at the
-  // end of the file); returns false on a read error.
-  bool Read(char* buffer, size_t capacity, size_t* got);
+  // Reads up to `capacity` bytes; returns their count (0 at the end of the
+  // file), or kIo on a read error.
+  FileResult<size_t> Read(char* buffer, size_t capacity);
   // Writes `size` bytes; returns how many were written, less than `size`
   // only when writing failed (a full disk or the file-size limit, say).
   size_t Write(const char* data, size_t size);

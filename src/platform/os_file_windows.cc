@@ -42,8 +42,8 @@ FileProblem ProblemOf(DWORD error) {
 
 }  // namespace
 
-OsFile OsFile::OpenRegularForReading(const std::string& path, FileStamp* stamp,
-                                     FileProblem* problem) {
+FileResult<OsFile> OsFile::OpenRegularForReading(const std::string& path,
+                                                 FileStamp* stamp) {
   // Without FILE_FLAG_BACKUP_SEMANTICS a directory cannot be opened at all;
   // devices (NUL, CON) and pipes open but are no disk files.
   HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr,
@@ -53,25 +53,14 @@ OsFile OsFile::OpenRegularForReading(const std::string& path, FileStamp* stamp,
     DWORD error = GetLastError();
     DWORD attributes = GetFileAttributesA(path.c_str());
     // A directory cannot be opened this way; it reports "access denied".
-    *problem = attributes != INVALID_FILE_ATTRIBUTES &&
-                       (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
-                   ? FileProblem::kIsDirectory
-                   : ProblemOf(error);
-    return file;
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+                   (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+               ? FileProblem::kIsDirectory
+               : ProblemOf(error);
   }
-  if (GetFileType(handle) != FILE_TYPE_DISK) {
-    *problem = FileProblem::kNotRegular;
-    return OsFile();
-  }
-  if (!file.Stamp(stamp)) {
-    *problem = FileProblem::kIo;
-    return OsFile();
-  }
-  if (!stamp->regular) {
-    *problem = FileProblem::kNotRegular;
-    return OsFile();
-  }
-  *problem = FileProblem::kNone;
+  if (GetFileType(handle) != FILE_TYPE_DISK) return FileProblem::kNotRegular;
+  if (!file.Stamp(stamp)) return FileProblem::kIo;
+  if (!stamp->regular) return FileProblem::kNotRegular;
   return file;
 }
 
@@ -137,12 +126,13 @@ FileProblem OsFile::ProblemOfLastWriteFailure() {
   }
 }
 
-bool OsFile::Read(char* buffer, size_t capacity, size_t* got) {
+FileResult<size_t> OsFile::Read(char* buffer, size_t capacity) {
   DWORD n = 0;
   DWORD ask = capacity > 0x40000000 ? 0x40000000 : static_cast<DWORD>(capacity);
-  BOOL ok = ReadFile(Handle(handle_), buffer, ask, &n, nullptr);
-  *got = ok ? n : 0;
-  return ok != 0;
+  if (!ReadFile(Handle(handle_), buffer, ask, &n, nullptr)) {
+    return FileProblem::kIo;
+  }
+  return static_cast<size_t>(n);
 }
 
 size_t OsFile::Write(const char* data, size_t size) {
