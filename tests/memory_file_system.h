@@ -104,7 +104,7 @@ class MemoryFileSystem : public FileSystem {
   }
   // Returns the bytes of the table `name` ("" if the run did not write it).
   std::string Table(const std::string& name) const {
-    return HasTable(name) ? store_.Bytes(name) : std::string();
+    return HasTable(name) ? store_.Bytes(name).value_or("") : std::string();
   }
   // Returns the sizes of the writes asked of the table `name`, in order.
   std::vector<size_t> WriteSizes(const std::string& name) const {

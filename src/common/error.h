@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "common/invariant.h"
+
 namespace brixnel {
 
 // Every message the program can end a run with. Each has a template with one
@@ -49,10 +51,10 @@ class Error {
   // what was read.
   bool IsReadFailure() const { return id_ == MessageId::kErrorReading; }
   // Returns the words of an Error::Text() error as given, control bytes and
-  // all ("" for any other message).
+  // all; only valid for such an error.
   const std::string& text() const {
-    static const std::string kNone;
-    return id_ == MessageId::kText ? subject_ : kNone;
+    BRIXNEL_ASSERT(id_ == MessageId::kText);
+    return subject_;
   }
 
  private:

@@ -76,7 +76,6 @@ TEST(ErrorTest, AnswersWhatItIsWithoutItsFields) {
   EXPECT_TRUE(line.Is(MessageId::kMissingThird));
   EXPECT_FALSE(line.Is(MessageId::kMissingSecond));
   EXPECT_EQ(text.text(), "bad\x01 record");  // as given, not as printed
-  EXPECT_EQ(reading.text(), "");
 }
 
 }  // namespace

@@ -199,9 +199,10 @@ bool MemoryStore::Has(const std::string& path) const {
   return Find(path) != nullptr;
 }
 
-std::string MemoryStore::Bytes(const std::string& path) const {
+std::optional<std::string> MemoryStore::Bytes(const std::string& path) const {
   const std::string* bytes = View(path);
-  return bytes == nullptr ? std::string() : *bytes;
+  if (bytes == nullptr) return std::nullopt;
+  return *bytes;
 }
 
 const std::string* MemoryStore::View(const std::string& path) const {

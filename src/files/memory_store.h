@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,8 @@ class MemoryStore : public FileStore {
   void Link(const std::string& name, const std::string& target);
   // Returns true if a file is at `path`, links followed.
   bool Has(const std::string& path) const;
-  // Returns the bytes of the file at `path`, links followed ("" if none).
-  std::string Bytes(const std::string& path) const;
+  // Returns the bytes of the file at `path`, links followed, if there is one.
+  std::optional<std::string> Bytes(const std::string& path) const;
   // Returns the bytes of the file at `path` in place, links followed, or
   // null if none: valid until the store next changes that name or file.
   const std::string* View(const std::string& path) const;

@@ -195,8 +195,9 @@ TEST(MemoryStoreTest, BothProgramsRunOverIt) {
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.output, "");
   const ReferenceOutcome expected = ReferenceConvert(input);
-  EXPECT_EQ(ToHex(store.Bytes("switches.lmp")), ToHex(expected.switches));
-  EXPECT_EQ(ToHex(store.Bytes("animated.lmp")), ToHex(expected.animated));
+  ASSERT_TRUE(store.Has("switches.lmp") && store.Has("animated.lmp"));
+  EXPECT_EQ(ToHex(*store.Bytes("switches.lmp")), ToHex(expected.switches));
+  EXPECT_EQ(ToHex(*store.Bytes("animated.lmp")), ToHex(expected.animated));
   EXPECT_EQ(store.Paths(), (std::vector<std::string>{"animated.lmp", "defs.DAT",
                                                      "switches.lmp"}));
 
@@ -206,13 +207,15 @@ TEST(MemoryStoreTest, BothProgramsRunOverIt) {
   EXPECT_EQ(dumped.status, 0);
   EXPECT_EQ(dumped.error_output, "");
   EXPECT_EQ(out.text, "");
-  store.Put("again.DAT", store.Bytes("back.DAT"));
+  ASSERT_TRUE(store.Has("back.DAT"));
+  store.Put("again.DAT", *store.Bytes("back.DAT"));
   store.Replace("switches.lmp", "");
   store.Replace("animated.lmp", "");
   const char* again[] = {"brixnel", "again.DAT"};
   EXPECT_EQ(RunProgram(2, again, &store).status, 0);
-  EXPECT_EQ(ToHex(store.Bytes("switches.lmp")), ToHex(expected.switches));
-  EXPECT_EQ(ToHex(store.Bytes("animated.lmp")), ToHex(expected.animated));
+  ASSERT_TRUE(store.Has("switches.lmp") && store.Has("animated.lmp"));
+  EXPECT_EQ(ToHex(*store.Bytes("switches.lmp")), ToHex(expected.switches));
+  EXPECT_EQ(ToHex(*store.Bytes("animated.lmp")), ToHex(expected.animated));
 }
 
 }  // namespace

@@ -167,7 +167,6 @@ TEST_F(OutputFileTest, ShunsOtherUsersNamesInSharedDirectories) {
     const FileProblem problem = file.Open(path);
     EXPECT_EQ(c.used ? FileProblem::kNone : FileProblem::kPermission, problem)
         << c.name;
-    const bool opened = problem == FileProblem::kNone;
     // The tables' own opening follows the same rule, and leaves a refused
     // name untouched.
     FileStamp stamp;
