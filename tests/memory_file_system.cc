@@ -22,7 +22,7 @@ class WrappedFile : public StoreFile {
     return file_->Write(data, size);
   }
   bool Truncate(uint64_t size) override { return file_->Truncate(size); }
-  bool Stamp(FileStamp* stamp) const override { return file_->Stamp(stamp); }
+  FileResult<FileStamp> Stamp() const override { return file_->Stamp(); }
   bool TryLockExclusive() override { return file_->TryLockExclusive(); }
   bool LockShared(bool wait) override { return file_->LockShared(wait); }
   void Unlock() override { file_->Unlock(); }
@@ -58,8 +58,8 @@ class MemoryFileSystem::FaultStore::Reading : public WrappedFile {
     size_t ask = capacity;
     if (position_ >= limit_) {
       // At the injected limit the read fails; at the real end it reports 0.
-      FileStamp now;
-      if (file()->Stamp(&now) && position_ >= now.size) return size_t{0};
+      const FileResult<FileStamp> now = file()->Stamp();
+      if (now.ok() && position_ >= now.value().size) return size_t{0};
       return FileProblem::kIo;
     }
     ask = std::min(ask, limit_ - position_);
@@ -108,9 +108,10 @@ class MemoryFileSystem::FaultStore::Writing : public WrappedFile {
   size_t Write(const char* data, size_t size) override {
     store_->write_sizes[name_].push_back(size);
     store_->written.insert(name_);
-    FileStamp now;
-    if (!file()->Stamp(&now)) return 0;
-    return file()->Write(data, std::min(size, store_->Room(name_, now.size)));
+    const FileResult<FileStamp> now = file()->Stamp();
+    if (!now.ok()) return 0;
+    return file()->Write(data,
+                         std::min(size, store_->Room(name_, now.value().size)));
   }
   bool Truncate(uint64_t size) override {
     store_->written.insert(name_);

@@ -142,9 +142,9 @@ class MemoryFileSystem : public FileSystem {
   bool NamesStandardOutput(const std::string& path) override {
     return files_.NamesStandardOutput(path);
   }
-  bool ListDirectory(const std::string& directory,
-                     std::vector<std::string>* names) override {
-    return files_.ListDirectory(directory, names);
+  FileResult<std::vector<std::string>> ListDirectory(
+      const std::string& directory) override {
+    return files_.ListDirectory(directory);
   }
 
  private:

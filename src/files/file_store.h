@@ -51,8 +51,8 @@ class StoreFile {
   virtual size_t Write(const char* data, size_t size) = 0;
   // Sets the file's length to `size` bytes; returns false on failure.
   virtual bool Truncate(uint64_t size) = 0;
-  // Stores the file's current stamp in *stamp; returns false on failure.
-  virtual bool Stamp(FileStamp* stamp) const = 0;
+  // Returns the file's current stamp, or kIo if it cannot be read.
+  virtual FileResult<FileStamp> Stamp() const = 0;
   // Takes the exclusive lock without waiting; false if another open file
   // holds a lock of the file, or if the store cannot lock it.
   virtual bool TryLockExclusive() = 0;
@@ -89,9 +89,9 @@ class FileStore {
   // stamp then in *stamp, if not null), kNotFound if nothing does, else why
   // it cannot be looked up.
   virtual FileProblem Lookup(const std::string& path, FileStamp* stamp) = 0;
-  // Stores the stamp of the file standard output is; false if it is none
+  // Returns the stamp of the file standard output is, or why there is none
   // the store can examine.
-  virtual bool StampOfStandardOutput(FileStamp* stamp) = 0;
+  virtual FileResult<FileStamp> StampOfStandardOutput() = 0;
   // Takes the exclusive lock of the current directory's tables, waiting
   // while another process holds it; null if it cannot be taken.
   virtual std::unique_ptr<HeldLock> LockTableDirectory() = 0;
@@ -100,11 +100,11 @@ class FileStore {
   // `path` as it was. Returns the sink, or why it could not be made.
   virtual FileResult<std::unique_ptr<ByteSink>> CreateReplacement(
       const std::string& path) = 0;
-  // Stores the names of the entries of the directory `directory` (as
-  // written, ending in its separator; "" for the current one) in *names, in
-  // no particular order; returns false if it cannot be read.
-  virtual bool ListDirectory(const std::string& directory,
-                             std::vector<std::string>* names) = 0;
+  // Returns the names of the entries of the directory `directory` (as
+  // written, ending in its separator; "" for the current one), in no
+  // particular order, or why it cannot be read.
+  virtual FileResult<std::vector<std::string>> ListDirectory(
+      const std::string& directory) = 0;
 };
 
 }  // namespace brixnel

@@ -58,8 +58,8 @@ class FileSystem {
   // is open on (/dev/stdout, /dev/fd/1, or that file by its own name).
   virtual bool NamesStandardOutput(const std::string& path) = 0;
   // Lists the directory `directory` as FileStore::ListDirectory does.
-  virtual bool ListDirectory(const std::string& directory,
-                             std::vector<std::string>* names) = 0;
+  virtual FileResult<std::vector<std::string>> ListDirectory(
+      const std::string& directory) = 0;
 };
 
 }  // namespace brixnel

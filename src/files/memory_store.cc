@@ -98,9 +98,8 @@ class MemoryStore::File : public StoreFile {
     ++opening_->node().version;
     return true;
   }
-  bool Stamp(FileStamp* stamp) const override {
-    *stamp = opening_->node().Stamp();
-    return true;
+  FileResult<FileStamp> Stamp() const override {
+    return opening_->node().Stamp();
   }
   bool TryLockExclusive() override { return opening_->TryLockExclusive(); }
   bool LockShared(bool /*wait*/) override { return opening_->LockShared(); }
@@ -258,9 +257,12 @@ FileProblem MemoryStore::Lookup(const std::string& path, FileStamp* stamp) {
   return FileProblem::kNone;
 }
 
-bool MemoryStore::StampOfStandardOutput(FileStamp* stamp) {
-  if (stdout_.empty()) return false;
-  return Lookup(stdout_, stamp) == FileProblem::kNone;
+FileResult<FileStamp> MemoryStore::StampOfStandardOutput() {
+  if (stdout_.empty()) return FileProblem::kNotFound;
+  FileStamp stamp;
+  const FileProblem problem = Lookup(stdout_, &stamp);
+  if (problem != FileProblem::kNone) return problem;
+  return stamp;
 }
 
 std::unique_ptr<HeldLock> MemoryStore::LockTableDirectory() {
@@ -274,19 +276,20 @@ FileResult<std::unique_ptr<ByteSink>> MemoryStore::CreateReplacement(
   return std::make_unique<Replacement>(this, name);
 }
 
-bool MemoryStore::ListDirectory(const std::string& directory,
-                                std::vector<std::string>* names) {
-  const size_t before = names->size();
+FileResult<std::vector<std::string>> MemoryStore::ListDirectory(
+    const std::string& directory) {
+  std::vector<std::string> names;
   auto add = [&](const std::string& path) {
     if (path.compare(0, directory.size(), directory) != 0) return;
     std::string name = path.substr(directory.size());
     if (!name.empty() && name.find_first_of("/\\") == std::string::npos) {
-      names->push_back(std::move(name));
+      names.push_back(std::move(name));
     }
   };
   for (const auto& file : files_) add(file.first);
   for (const auto& link : links_) add(link.first);
-  return names->size() != before;
+  if (names.empty()) return FileProblem::kNotFound;
+  return names;
 }
 
 }  // namespace brixnel

@@ -57,15 +57,15 @@ class MemoryStore : public FileStore {
   std::unique_ptr<StoreFile> OpenForWriting(const std::string& path,
                                             FileStamp* stamp) override;
   FileProblem Lookup(const std::string& path, FileStamp* stamp) override;
-  bool StampOfStandardOutput(FileStamp* stamp) override;
+  FileResult<FileStamp> StampOfStandardOutput() override;
   // Always granted: one process has the store.
   std::unique_ptr<HeldLock> LockTableDirectory() override;
   FileResult<std::unique_ptr<ByteSink>> CreateReplacement(
       const std::string& path) override;
   // The names of files and links that continue `directory` with no further
-  // '/' or '\\'; false if there are none, as for a missing directory.
-  bool ListDirectory(const std::string& directory,
-                     std::vector<std::string>* names) override;
+  // '/' or '\\'; kNotFound if there are none, as for a missing directory.
+  FileResult<std::vector<std::string>> ListDirectory(
+      const std::string& directory) override;
 
  private:
   struct Node;

@@ -175,12 +175,12 @@ TEST(MemoryStoreTest, AViewIsTheFilesOwnBytesThroughLinks) {
 
 TEST(MemoryStoreTest, StandardOutputIsAFileOnlyWhenNamed) {
   MemoryStore store;
-  FileStamp stamp;
-  EXPECT_FALSE(store.StampOfStandardOutput(&stamp));
+  EXPECT_EQ(store.StampOfStandardOutput().problem(), FileProblem::kNotFound);
   store.Put("log", "");
   store.SetStandardOutput("log");
-  ASSERT_TRUE(store.StampOfStandardOutput(&stamp));
-  EXPECT_TRUE(stamp.SameFile(StampOf(&store, "log")));
+  const FileResult<FileStamp> stamp = store.StampOfStandardOutput();
+  ASSERT_TRUE(stamp.ok());
+  EXPECT_TRUE(stamp.value().SameFile(StampOf(&store, "log")));
 }
 
 // Both programs run over the store as they run over a disk: the tables a

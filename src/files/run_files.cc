@@ -17,15 +17,16 @@ class CheckedSource : public ByteSource {
   FileResult<size_t> Read(char* buffer, size_t capacity) override {
     if (ended_) return size_t{0};  // no second read just to see the end again
     const FileResult<size_t> read = file_->Read(buffer, capacity);
-    FileStamp now;
-    if (!read.ok() || !file_->Stamp(&now)) return FileProblem::kIo;
-    if (now != expected_) return FileProblem::kChanged;
+    if (!read.ok()) return FileProblem::kIo;
+    const FileResult<FileStamp> now = file_->Stamp();
+    if (!now.ok()) return FileProblem::kIo;
+    if (now.value() != expected_) return FileProblem::kChanged;
     // A short read that ends at the size the stamp has just confirmed is the
     // end of the file: the read after it could only find nothing, so it is
     // not made (a small file is read with one read and one stamp).
     const size_t n = read.value();
     offset_ += n;
-    ended_ = n == 0 || (n < capacity && offset_ == now.size);
+    ended_ = n == 0 || (n < capacity && offset_ == now.value().size);
     return n;
   }
   uint64_t expected_size() const override { return expected_.size; }
@@ -183,16 +184,16 @@ FileResult<std::unique_ptr<HeldLock>> RunFiles::LockForReading(
 
 bool RunFiles::NamesStandardOutput(const std::string& path) {
   FileStamp named;
-  FileStamp out;
-  return store_->Lookup(path, &named) == FileProblem::kNone &&
-         store_->StampOfStandardOutput(&out) && out.SameFile(named);
+  if (store_->Lookup(path, &named) != FileProblem::kNone) return false;
+  const FileResult<FileStamp> out = store_->StampOfStandardOutput();
+  return out.ok() && out.value().SameFile(named);
 }
 
 bool RunFiles::IsStandardOutput(const std::string& path) {
   auto input = inputs_.find(path);
-  FileStamp out;
-  return input != inputs_.end() && store_->StampOfStandardOutput(&out) &&
-         out.SameFile(input->second);
+  if (input == inputs_.end()) return false;
+  const FileResult<FileStamp> out = store_->StampOfStandardOutput();
+  return out.ok() && out.value().SameFile(input->second);
 }
 
 bool LockTableForWriting(StoreFile* file, const TableWaits& waits) {
@@ -256,11 +257,12 @@ FileResult<std::unique_ptr<HeldLock>> LockTablesForReading(
     waited = taken;
   }
   for (size_t i = 0; i < files.size(); ++i) {
-    stamps->emplace_back();
-    if (!files[i]->Stamp(&stamps->back())) {
+    const FileResult<FileStamp> stamp = files[i]->Stamp();
+    if (!stamp.ok()) {
       *failed = i;
       return FileProblem::kIo;
     }
+    stamps->push_back(stamp.value());
   }
   return std::unique_ptr<HeldLock>(std::move(locks));
 }

@@ -68,9 +68,9 @@ class RunFiles : public FileSystem {
       const std::vector<std::string>& paths, size_t* failed) override;
   bool IsStandardOutput(const std::string& path) override;
   bool NamesStandardOutput(const std::string& path) override;
-  bool ListDirectory(const std::string& directory,
-                     std::vector<std::string>* names) override {
-    return store_->ListDirectory(directory, names);
+  FileResult<std::vector<std::string>> ListDirectory(
+      const std::string& directory) override {
+    return store_->ListDirectory(directory);
   }
 
  private:

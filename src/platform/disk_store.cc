@@ -23,7 +23,7 @@ class DiskFile : public StoreFile {
     return file_.Write(data, size);
   }
   bool Truncate(uint64_t size) override { return file_.Truncate(size); }
-  bool Stamp(FileStamp* stamp) const override { return file_.Stamp(stamp); }
+  FileResult<FileStamp> Stamp() const override { return file_.Stamp(); }
   bool TryLockExclusive() override { return file_.TryLockExclusive(); }
   bool LockShared(bool wait) override { return file_.LockShared(wait); }
   void Unlock() override { file_.Unlock(); }
@@ -78,8 +78,8 @@ FileProblem DiskStore::Lookup(const std::string& path, FileStamp* stamp) {
   return OsFile::Lookup(path, stamp);
 }
 
-bool DiskStore::StampOfStandardOutput(FileStamp* stamp) {
-  return OsFile::StampOfStandardOutput(stamp);
+FileResult<FileStamp> DiskStore::StampOfStandardOutput() {
+  return OsFile::StampOfStandardOutput();
 }
 
 std::unique_ptr<HeldLock> DiskStore::LockTableDirectory() {
@@ -96,21 +96,25 @@ FileResult<std::unique_ptr<ByteSink>> DiskStore::CreateReplacement(
   return std::make_unique<OutputSink>(std::move(file));
 }
 
-bool DiskStore::ListDirectory(const std::string& directory,
-                              std::vector<std::string>* names) {
+FileResult<std::vector<std::string>> DiskStore::ListDirectory(
+    const std::string& directory) {
   std::error_code ec;
   std::filesystem::directory_iterator it(directory.empty() ? "." : directory,
                                          ec);
   const std::filesystem::directory_iterator end;
-  if (ec) return false;
+  if (ec) {
+    return ec == std::errc::no_such_file_or_directory ? FileProblem::kNotFound
+                                                      : FileProblem::kIo;
+  }
+  std::vector<std::string> names;
   for (; !ec && it != end; it.increment(ec)) {
     try {
-      names->push_back(it->path().filename().string());
+      names.push_back(it->path().filename().string());
     } catch (const std::exception&) {
       continue;
     }
   }
-  return true;
+  return names;
 }
 
 }  // namespace brixnel

@@ -22,14 +22,14 @@ class DiskStore : public FileStore {
   std::unique_ptr<StoreFile> OpenForWriting(const std::string& path,
                                             FileStamp* stamp) override;
   FileProblem Lookup(const std::string& path, FileStamp* stamp) override;
-  bool StampOfStandardOutput(FileStamp* stamp) override;
+  FileResult<FileStamp> StampOfStandardOutput() override;
   std::unique_ptr<HeldLock> LockTableDirectory() override;
   FileResult<std::unique_ptr<ByteSink>> CreateReplacement(
       const std::string& path) override;
   // A name this code page cannot spell is left out: it cannot be opened
   // either.
-  bool ListDirectory(const std::string& directory,
-                     std::vector<std::string>* names) override;
+  FileResult<std::vector<std::string>> ListDirectory(
+      const std::string& directory) override;
 };
 
 }  // namespace brixnel

@@ -36,9 +36,9 @@ class OsFile {
   static OsFile OpenRegularForWriting(const std::string& path,
                                       FileStamp* stamp);
 
-  // Stores the stamp of the file that standard output is; returns false if
-  // it cannot be examined (on Windows: a console or pipe, no disk file).
-  static bool StampOfStandardOutput(FileStamp* stamp);
+  // Returns the stamp of the file that standard output is, or why it cannot
+  // be examined (on Windows: a console or pipe, no disk file).
+  static FileResult<FileStamp> StampOfStandardOutput();
   // Looks `path` up, links followed: kNone if something exists there,
   // kNotFound if nothing does, else why it cannot be looked up. With kNone,
   // stores the stamp of what is there in *stamp (if not null); a stamp that
@@ -60,8 +60,8 @@ class OsFile {
   size_t Write(const char* data, size_t size);
   // Sets the file's length to `size` bytes; returns false on failure.
   bool Truncate(uint64_t size);
-  // Stores the file's current stamp in *stamp; returns false on failure.
-  bool Stamp(FileStamp* stamp) const;
+  // Returns the file's current stamp, or kIo if it cannot be read.
+  FileResult<FileStamp> Stamp() const;
   // Takes the exclusive lock of the file without waiting, held as long as
   // this file or a duplicate of it is open; returns false if another open
   // file holds it, or if the platform cannot lock the file.

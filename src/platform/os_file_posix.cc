@@ -156,11 +156,10 @@ OsFile OsFile::OpenInSharedDirectory(const std::string& path,
   return file;
 }
 
-bool OsFile::StampOfStandardOutput(FileStamp* stamp) {
+FileResult<FileStamp> OsFile::StampOfStandardOutput() {
   struct stat st;
-  if (::fstat(STDOUT_FILENO, &st) != 0) return false;
-  *stamp = StampOf(st);
-  return true;
+  if (::fstat(STDOUT_FILENO, &st) != 0) return FileProblem::kIo;
+  return StampOf(st);
 }
 
 FileProblem OsFile::Lookup(const std::string& path, FileStamp* stamp) {
@@ -203,11 +202,10 @@ bool OsFile::Truncate(uint64_t size) {
   return rc == 0;
 }
 
-bool OsFile::Stamp(FileStamp* stamp) const {
+FileResult<FileStamp> OsFile::Stamp() const {
   struct stat st;
-  if (::fstat(Fd(handle_), &st) != 0) return false;
-  *stamp = StampOf(st);
-  return true;
+  if (::fstat(Fd(handle_), &st) != 0) return FileProblem::kIo;
+  return StampOf(st);
 }
 
 bool OsFile::TryLockExclusive() {

@@ -59,8 +59,10 @@ FileResult<OsFile> OsFile::OpenRegularForReading(const std::string& path,
                : ProblemOf(error);
   }
   if (GetFileType(handle) != FILE_TYPE_DISK) return FileProblem::kNotRegular;
-  if (!file.Stamp(stamp)) return FileProblem::kIo;
-  if (!stamp->regular) return FileProblem::kNotRegular;
+  const FileResult<FileStamp> now = file.Stamp();
+  if (!now.ok()) return FileProblem::kIo;
+  if (!now.value().regular) return FileProblem::kNotRegular;
+  *stamp = now.value();
   return file;
 }
 
@@ -80,24 +82,26 @@ OsFile OsFile::OpenRegularForWriting(const std::string& path,
   handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   OsFile file(FromHandle(handle));
-  if (!file.is_open() || GetFileType(handle) != FILE_TYPE_DISK ||
-      !file.Stamp(stamp) || !stamp->regular) {
+  if (!file.is_open() || GetFileType(handle) != FILE_TYPE_DISK) {
     return OsFile();
   }
+  const FileResult<FileStamp> now = file.Stamp();
+  if (!now.ok() || !now.value().regular) return OsFile();
+  *stamp = now.value();
   return file;
 }
 
-bool OsFile::StampOfStandardOutput(FileStamp* stamp) {
+FileResult<FileStamp> OsFile::StampOfStandardOutput() {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (out == nullptr || out == INVALID_HANDLE_VALUE ||
-      GetFileType(out) != FILE_TYPE_DISK) {
-    return false;
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) {
+    return FileProblem::kNotFound;
   }
+  if (GetFileType(out) != FILE_TYPE_DISK) return FileProblem::kNotRegular;
   // Borrowed, not owned: the OsFile must not close standard output.
   OsFile file(reinterpret_cast<intptr_t>(out));
-  bool known = file.Stamp(stamp);
+  FileResult<FileStamp> stamp = file.Stamp();
   file.handle_ = kClosed;
-  return known;
+  return stamp;
 }
 
 FileProblem OsFile::Lookup(const std::string& path, FileStamp* stamp) {
@@ -108,7 +112,10 @@ FileProblem OsFile::Lookup(const std::string& path, FileStamp* stamp) {
                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   OsFile file(FromHandle(handle));
   if (!file.is_open()) return ProblemOf(GetLastError());
-  if (stamp != nullptr && !file.Stamp(stamp)) return FileProblem::kIo;
+  if (stamp == nullptr) return FileProblem::kNone;
+  const FileResult<FileStamp> now = file.Stamp();
+  if (!now.ok()) return FileProblem::kIo;
+  *stamp = now.value();
   return FileProblem::kNone;
 }
 
@@ -146,20 +153,21 @@ bool OsFile::Truncate(uint64_t size) {
          SetEndOfFile(Handle(handle_));
 }
 
-bool OsFile::Stamp(FileStamp* stamp) const {
+FileResult<FileStamp> OsFile::Stamp() const {
   BY_HANDLE_FILE_INFORMATION info;
-  if (!Info(Handle(handle_), &info)) return false;
-  stamp->device = info.dwVolumeSerialNumber;
-  stamp->file =
+  if (!Info(Handle(handle_), &info)) return FileProblem::kIo;
+  FileStamp stamp;
+  stamp.device = info.dwVolumeSerialNumber;
+  stamp.file =
       (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-  stamp->size =
+  stamp.size =
       (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  stamp->modified = static_cast<int64_t>(
+  stamp.modified = static_cast<int64_t>(
       (static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
       info.ftLastWriteTime.dwLowDateTime);
-  stamp->regular = (info.dwFileAttributes &
-                    (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
-  return true;
+  stamp.regular = (info.dwFileAttributes &
+                   (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+  return stamp;
 }
 
 namespace {
