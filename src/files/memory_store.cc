@@ -140,21 +140,22 @@ class MemoryStore::Replacement : public ByteSink {
 MemoryStore::MemoryStore() = default;
 MemoryStore::~MemoryStore() = default;
 
-bool MemoryStore::Resolve(const std::string& path, std::string* name) const {
-  *name = path;
+FileResult<std::string> MemoryStore::Resolve(const std::string& path) const {
+  std::string name = path;
   // As many links as a platform follows before it calls them a loop.
   for (int hops = 0; hops < 40; ++hops) {
-    auto link = links_.find(*name);
-    if (link == links_.end()) return true;
-    *name = link->second;
+    auto link = links_.find(name);
+    if (link == links_.end()) return name;
+    name = link->second;
   }
-  return false;
+  return FileProblem::kLinkLoop;
 }
 
 std::shared_ptr<MemoryStore::Node> MemoryStore::Find(
     const std::string& path) const {
-  std::string name;
-  if (!Resolve(path, &name)) return nullptr;
+  const FileResult<std::string> resolved = Resolve(path);
+  if (!resolved.ok()) return nullptr;
+  const std::string& name = resolved.value();
   auto file = files_.find(name);
   return file == files_.end() ? nullptr : file->second;
 }
@@ -179,8 +180,8 @@ void MemoryStore::Put(const std::string& path, std::string bytes) {
 }
 
 void MemoryStore::Replace(const std::string& path, std::string bytes) {
-  std::string name;
-  if (Resolve(path, &name)) Make(name, std::move(bytes));
+  const FileResult<std::string> name = Resolve(path);
+  if (name.ok()) Make(name.value(), std::move(bytes));
 }
 
 bool MemoryStore::Overwrite(const std::string& path, std::string bytes) {
@@ -229,8 +230,9 @@ bool MemoryStore::SharedLockHeld(const std::string& path) const {
 
 FileResult<std::unique_ptr<StoreFile>> MemoryStore::OpenForReading(
     const std::string& path, FileStamp* stamp) {
-  std::string name;
-  if (!Resolve(path, &name)) return FileProblem::kLinkLoop;
+  const FileResult<std::string> resolved = Resolve(path);
+  if (!resolved.ok()) return FileProblem::kLinkLoop;
+  const std::string& name = resolved.value();
   auto file = files_.find(name);
   if (file == files_.end()) return FileProblem::kNotFound;
   *stamp = file->second->Stamp();
@@ -239,8 +241,9 @@ FileResult<std::unique_ptr<StoreFile>> MemoryStore::OpenForReading(
 
 std::unique_ptr<StoreFile> MemoryStore::OpenForWriting(const std::string& path,
                                                        FileStamp* stamp) {
-  std::string name;
-  if (!Resolve(path, &name)) return nullptr;
+  const FileResult<std::string> resolved = Resolve(path);
+  if (!resolved.ok()) return nullptr;
+  const std::string& name = resolved.value();
   auto file = files_.find(name);
   std::shared_ptr<Node> node =
       file == files_.end() ? Make(name, std::string()) : file->second;
@@ -249,8 +252,9 @@ std::unique_ptr<StoreFile> MemoryStore::OpenForWriting(const std::string& path,
 }
 
 FileProblem MemoryStore::Lookup(const std::string& path, FileStamp* stamp) {
-  std::string name;
-  if (!Resolve(path, &name)) return FileProblem::kLinkLoop;
+  const FileResult<std::string> resolved = Resolve(path);
+  if (!resolved.ok()) return FileProblem::kLinkLoop;
+  const std::string& name = resolved.value();
   auto file = files_.find(name);
   if (file == files_.end()) return FileProblem::kNotFound;
   if (stamp != nullptr) *stamp = file->second->Stamp();
@@ -271,8 +275,9 @@ std::unique_ptr<HeldLock> MemoryStore::LockTableDirectory() {
 
 FileResult<std::unique_ptr<ByteSink>> MemoryStore::CreateReplacement(
     const std::string& path) {
-  std::string name;
-  if (!Resolve(path, &name)) return FileProblem::kLinkLoop;
+  const FileResult<std::string> resolved = Resolve(path);
+  if (!resolved.ok()) return FileProblem::kLinkLoop;
+  const std::string& name = resolved.value();
   return std::make_unique<Replacement>(this, name);
 }
 

@@ -73,8 +73,8 @@ class MemoryStore : public FileStore {
   class File;
   class Replacement;
 
-  // Returns the name `path` leads to, links followed; false for a loop.
-  bool Resolve(const std::string& path, std::string* name) const;
+  // Returns the name `path` leads to, links followed, or kLinkLoop.
+  FileResult<std::string> Resolve(const std::string& path) const;
   // Returns the file at `path` (links followed), or null.
   std::shared_ptr<Node> Find(const std::string& path) const;
   // Makes a new file of `bytes` at the name `name` (no link).

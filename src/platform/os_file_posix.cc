@@ -87,8 +87,8 @@ FileResult<OsFile> OsFile::OpenRegularForReading(const std::string& path,
 
 OsFile OsFile::OpenRegularForWriting(const std::string& path,
                                      FileStamp* stamp) {
-  DirectoryFacts directory;
-  if (LookAtDirectoryOf(path, &directory) && IsShared(directory)) {
+  const FileResult<DirectoryFacts> directory = LookAtDirectoryOf(path);
+  if (directory.ok() && IsShared(directory.value())) {
     return OpenInSharedDirectory(path, stamp);
   }
   // A device is not even opened, since opening one may act on it. Should the
@@ -117,10 +117,11 @@ OsFile OsFile::OpenInSharedDirectory(const std::string& path,
   const std::string base =
       slash == std::string::npos ? path : path.substr(slash + 1);
   OsFile directory(OpenRetrying(DirectoryOf(path).c_str(), kDirectoryToSearch));
-  DirectoryFacts facts;
-  if (!directory.is_open() || !LookAtDirectory(Fd(directory.handle_), &facts)) {
-    return OsFile();
-  }
+  if (!directory.is_open()) return OsFile();
+  const FileResult<DirectoryFacts> looked =
+      LookAtDirectory(Fd(directory.handle_));
+  if (!looked.ok()) return OsFile();
+  const DirectoryFacts& facts = looked.value();
   const int dir = Fd(directory.handle_);
   const uint32_t user = ProgramUser();
   int flags = O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;

@@ -26,9 +26,10 @@ int Fd(intptr_t handle) { return static_cast<int>(handle); }
 // link) or written (a file) by this program: always, but in a shared
 // directory only when its owner is the program's user or the directory's.
 bool MayUse(const std::string& at, const struct stat& st) {
-  DirectoryFacts directory;
-  if (!LookAtDirectoryOf(at, &directory)) return false;
-  return MayUseName(directory, static_cast<uint32_t>(st.st_uid), ProgramUser());
+  const FileResult<DirectoryFacts> directory = LookAtDirectoryOf(at);
+  return directory.ok() &&
+         MayUseName(directory.value(), static_cast<uint32_t>(st.st_uid),
+                    ProgramUser());
 }
 
 // Returns true if `path` lies in /proc or /dev/fd, where a link names an
