@@ -41,7 +41,7 @@ const char* WarningName(WarningId id) {
 
 const char* WarningSummary(WarningId id) {
   const int i = static_cast<int>(id);
-  return i >= 0 && i < kWarningCount ? kWords[i].summary : "";
+  return i >= 0 && i < kWarningCount ? kWords[i].summary : "unknown";
 }
 
 std::optional<WarningId> FindWarning(std::string_view name) {
