@@ -34,7 +34,7 @@ void BM_LineReader(benchmark::State& state) {
   fs.SetInput("in", Input());
   int64_t pieces = 0;
   for (auto _ : state) {
-    auto source = fs.OpenInput("in");
+    auto source = fs.OpenInput("in").value();
     LineReader reader(source.get());
     std::string_view text;
     while (reader.Next(&text) == LineReader::Result::kPiece) {
@@ -71,7 +71,7 @@ void BM_Scanner(benchmark::State& state, bool split) {
   fs.SetInput("in", Input());
   int64_t lines = 0;
   for (auto _ : state) {
-    auto source = fs.OpenInput("in");
+    auto source = fs.OpenInput("in").value();
     LineScanner scanner(source.get(), "in");
     DataLine data;
     LineScanner::Result result;

@@ -43,7 +43,8 @@ bool IsLineMessage(const std::string& message, size_t pieces) {
       MessageId::kNoNumber,        MessageId::kMissingSecond,
       MessageId::kMissingThird,    MessageId::kNumberRange};
   for (MessageId id : kLineMessages) {
-    std::string templ = MessageTemplate(id);
+    // As printed: the template and the line end the program adds.
+    std::string templ = std::string(MessageTemplate(id)) + "\n";
     size_t at = templ.find("%d");
     std::string head = templ.substr(0, at), tail = templ.substr(at + 2);
     if (message.size() <= head.size() + tail.size() ||

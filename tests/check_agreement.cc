@@ -87,9 +87,8 @@ std::string CheckAgreement(const std::string& input,
     } else if (TakePrefix(&line, " warning: ")) {
       ++warnings;
       size_t open = line.rfind(" [");
-      WarningId id;
       if (open == std::string::npos || line.back() != ']' ||
-          !FindWarning(line.substr(open + 2, line.size() - open - 3), &id)) {
+          !FindWarning(line.substr(open + 2, line.size() - open - 3))) {
         return shown + "warning without a known identifier";
       }
       after_finding = true;

@@ -15,14 +15,14 @@ class WrappedFile : public StoreFile {
   explicit WrappedFile(std::unique_ptr<StoreFile> file)
       : file_(std::move(file)) {}
 
-  bool Read(char* buffer, size_t capacity, size_t* got) override {
-    return file_->Read(buffer, capacity, got);
+  FileResult<size_t> Read(char* buffer, size_t capacity) override {
+    return file_->Read(buffer, capacity);
   }
   size_t Write(const char* data, size_t size) override {
     return file_->Write(data, size);
   }
   bool Truncate(uint64_t size) override { return file_->Truncate(size); }
-  bool Stamp(FileStamp* stamp) const override { return file_->Stamp(stamp); }
+  FileResult<FileStamp> Stamp() const override { return file_->Stamp(); }
   bool TryLockExclusive() override { return file_->TryLockExclusive(); }
   bool LockShared(bool wait) override { return file_->LockShared(wait); }
   void Unlock() override { file_->Unlock(); }
@@ -54,13 +54,13 @@ class MemoryFileSystem::FaultStore::Reading : public WrappedFile {
                    ? store->read_limit
                    : static_cast<size_t>(-1)) {}
 
-  bool Read(char* buffer, size_t capacity, size_t* got) override {
-    *got = 0;
+  FileResult<size_t> Read(char* buffer, size_t capacity) override {
     size_t ask = capacity;
     if (position_ >= limit_) {
       // At the injected limit the read fails; at the real end it reports 0.
-      FileStamp now;
-      return file()->Stamp(&now) && position_ >= now.size;
+      const FileResult<FileStamp> now = file()->Stamp();
+      if (now.ok() && position_ >= now.value().size) return size_t{0};
+      return FileProblem::kIo;
     }
     ask = std::min(ask, limit_ - position_);
     const std::vector<size_t>& sizes = store_->read_sizes;
@@ -77,9 +77,9 @@ class MemoryFileSystem::FaultStore::Reading : public WrappedFile {
         ask = std::min(ask, rewrite->second.after - position_);  // lands there
       }
     }
-    if (!file()->Read(buffer, ask, got)) return false;
-    position_ += *got;
-    return true;
+    const FileResult<size_t> read = file()->Read(buffer, ask);
+    if (read.ok()) position_ += read.value();
+    return read;
   }
 
  private:
@@ -108,9 +108,10 @@ class MemoryFileSystem::FaultStore::Writing : public WrappedFile {
   size_t Write(const char* data, size_t size) override {
     store_->write_sizes[name_].push_back(size);
     store_->written.insert(name_);
-    FileStamp now;
-    if (!file()->Stamp(&now)) return 0;
-    return file()->Write(data, std::min(size, store_->Room(name_, now.size)));
+    const FileResult<FileStamp> now = file()->Stamp();
+    if (!now.ok()) return 0;
+    return file()->Write(data,
+                         std::min(size, store_->Room(name_, now.value().size)));
   }
   bool Truncate(uint64_t size) override {
     store_->written.insert(name_);
@@ -151,7 +152,6 @@ class MemoryFileSystem::FaultStore::Output : public ByteSink {
     size_ += taken;
     return taken;
   }
-  bool Cut(uint64_t size) override { return sink_->Cut(size); }
   bool Close() override {
     --store_->open_sinks;
     closed_ = true;
@@ -176,21 +176,16 @@ size_t MemoryFileSystem::FaultStore::Room(const std::string& name,
   return size >= limit->second ? 0 : limit->second - static_cast<size_t>(size);
 }
 
-std::unique_ptr<StoreFile> MemoryFileSystem::FaultStore::OpenForReading(
-    const std::string& path, FileStamp* stamp, FileProblem* problem) {
+FileResult<std::unique_ptr<StoreFile>>
+MemoryFileSystem::FaultStore::OpenForReading(const std::string& path,
+                                             FileStamp* stamp) {
   auto failing = lookup_problems.find(path);
-  if (failing != lookup_problems.end()) {
-    *problem = failing->second;
-    return nullptr;
-  }
-  if (opening == 0 && lock_problem != FileProblem::kNone) {
-    *problem = lock_problem;
-    return nullptr;
-  }
-  std::unique_ptr<StoreFile> file =
-      MemoryStore::OpenForReading(path, stamp, problem);
-  if (file == nullptr) return nullptr;
-  return std::make_unique<Reading>(this, std::move(file), path);
+  if (failing != lookup_problems.end()) return failing->second;
+  if (opening == 0 && lock_problem != FileProblem::kNone) return lock_problem;
+  FileResult<std::unique_ptr<StoreFile>> file =
+      MemoryStore::OpenForReading(path, stamp);
+  if (!file.ok()) return file;
+  return std::make_unique<Reading>(this, std::move(file.value()), path);
 }
 
 std::unique_ptr<StoreFile> MemoryFileSystem::FaultStore::OpenForWriting(
@@ -210,16 +205,13 @@ FileProblem MemoryFileSystem::FaultStore::Lookup(const std::string& path,
   return MemoryStore::Lookup(path, stamp);
 }
 
-std::unique_ptr<ByteSink> MemoryFileSystem::FaultStore::CreateReplacement(
-    const std::string& path, FileProblem* problem) {
-  if (no_create.count(path) != 0) {
-    *problem = FileProblem::kPermission;
-    return nullptr;
-  }
-  std::unique_ptr<ByteSink> sink =
-      MemoryStore::CreateReplacement(path, problem);
-  if (sink == nullptr) return nullptr;
-  return std::make_unique<Output>(this, std::move(sink), path);
+FileResult<std::unique_ptr<ByteSink>>
+MemoryFileSystem::FaultStore::CreateReplacement(const std::string& path) {
+  if (no_create.count(path) != 0) return FileProblem::kPermission;
+  FileResult<std::unique_ptr<ByteSink>> sink =
+      MemoryStore::CreateReplacement(path);
+  if (!sink.ok()) return sink;
+  return std::make_unique<Output>(this, std::move(sink.value()), path);
 }
 
 // A table another run holds is refused at once: the waits are the rule's,
@@ -240,13 +232,12 @@ void MemoryFileSystem::SetStandardOutput(const std::string& path) {
   store_.SetStandardOutput(path);
 }
 
-std::unique_ptr<ByteSource> MemoryFileSystem::OpenInput(const std::string& path,
-                                                        FileProblem* problem) {
+FileResult<std::unique_ptr<ByteSource>> MemoryFileSystem::OpenInput(
+    const std::string& path) {
   Input& input = inputs_[path];
   if (input.open_limit >= 0 && input.opens >= input.open_limit &&
       store_.Lookup(path, nullptr) == FileProblem::kNone) {
-    if (problem != nullptr) *problem = FileProblem::kIo;
-    return nullptr;
+    return FileProblem::kIo;
   }
   auto pending = input.changes.find(input.opens + 1);
   if (pending != input.changes.end()) {
@@ -267,7 +258,7 @@ std::unique_ptr<ByteSource> MemoryFileSystem::OpenInput(const std::string& path,
   ++input.opens;
   openings_.emplace_back(path, store_.SharedLockHeld(path));
   store_.opening = input.opens;
-  std::unique_ptr<ByteSource> source = files_.OpenInput(path, problem);
+  FileResult<std::unique_ptr<ByteSource>> source = files_.OpenInput(path);
   store_.opening = 0;
   return source;
 }

@@ -106,7 +106,7 @@ class MemoryFileSystem : public FileSystem {
   }
   // Returns the bytes of the table `name` ("" if the run did not write it).
   std::string Table(const std::string& name) const {
-    return HasTable(name) ? store_.Bytes(name) : std::string();
+    return HasTable(name) ? store_.Bytes(name).value_or("") : std::string();
   }
   // Returns the sizes of the writes asked of the table `name`, in order.
   std::vector<size_t> WriteSizes(const std::string& name) const {
@@ -118,28 +118,25 @@ class MemoryFileSystem : public FileSystem {
   // go of.
   bool AllClosed() const { return store_.open_sinks == 0; }
 
-  using FileSystem::OpenInput;
   // Counts the opening and makes the changes and faults given for it.
-  std::unique_ptr<ByteSource> OpenInput(const std::string& path,
-                                        FileProblem* problem) override;
+  FileResult<std::unique_ptr<ByteSource>> OpenInput(
+      const std::string& path) override;
   FileProblem Lookup(const std::string& path) override {
     return files_.Lookup(path);
   }
   void SetTableNames(const std::vector<std::string>& names) override {
     files_.SetTableNames(names);
   }
-  std::unique_ptr<ByteSink> OpenTable(const std::string& name,
-                                      uint64_t* old_size) override {
-    return files_.OpenTable(name, old_size);
+  OpenedTable OpenTable(const std::string& name) override {
+    return files_.OpenTable(name);
   }
-  std::unique_ptr<ByteSink> CreateOutput(const std::string& path,
-                                         FileProblem* problem) override {
-    return files_.CreateOutput(path, problem);
+  FileResult<std::unique_ptr<ByteSink>> CreateOutput(
+      const std::string& path) override {
+    return files_.CreateOutput(path);
   }
-  std::unique_ptr<HeldLock> LockForReading(
-      const std::vector<std::string>& paths, size_t* failed,
-      FileProblem* problem) override {
-    return files_.LockForReading(paths, failed, problem);
+  FileResult<std::unique_ptr<HeldLock>> LockForReading(
+      const std::vector<std::string>& paths, size_t* failed) override {
+    return files_.LockForReading(paths, failed);
   }
   bool IsStandardOutput(const std::string& path) override {
     return files_.IsStandardOutput(path);
@@ -147,9 +144,9 @@ class MemoryFileSystem : public FileSystem {
   bool NamesStandardOutput(const std::string& path) override {
     return files_.NamesStandardOutput(path);
   }
-  bool ListDirectory(const std::string& directory,
-                     std::vector<std::string>* names) override {
-    return files_.ListDirectory(directory, names);
+  FileResult<std::vector<std::string>> ListDirectory(
+      const std::string& directory) override {
+    return files_.ListDirectory(directory);
   }
 
  private:
@@ -165,14 +162,13 @@ class MemoryFileSystem : public FileSystem {
       std::string bytes;
     };
 
-    std::unique_ptr<StoreFile> OpenForReading(const std::string& path,
-                                              FileStamp* stamp,
-                                              FileProblem* problem) override;
+    FileResult<std::unique_ptr<StoreFile>> OpenForReading(
+        const std::string& path, FileStamp* stamp) override;
     std::unique_ptr<StoreFile> OpenForWriting(const std::string& path,
                                               FileStamp* stamp) override;
     FileProblem Lookup(const std::string& path, FileStamp* stamp) override;
-    std::unique_ptr<ByteSink> CreateReplacement(const std::string& path,
-                                                FileProblem* problem) override;
+    FileResult<std::unique_ptr<ByteSink>> CreateReplacement(
+        const std::string& path) override;
 
     // Returns how many bytes a write to `name`, which holds `size`, may
     // add before its write limit.

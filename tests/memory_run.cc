@@ -17,7 +17,7 @@ MemoryRun ConvertInMemory(const std::string& input,
   fs.SetReadSizes(std::move(read_sizes));
   Status status = Convert("defs.DAT", &fs);
   MemoryRun run;
-  run.outcome = {status.ok() ? "" : FormatMessage(status.error()),
+  run.outcome = {status.ok() ? "" : FormatMessage(status.error()) + "\n",
                  fs.HasTable("switches.lmp"), fs.HasTable("animated.lmp"),
                  fs.Table("switches.lmp"), fs.Table("animated.lmp")};
   run.all_closed = fs.AllClosed();

@@ -31,10 +31,6 @@ class StringSink : public ByteSink {
     text.append(data, size);
     return size;
   }
-  bool Cut(uint64_t size) override {
-    if (size < text.size()) text.resize(static_cast<size_t>(size));
-    return true;
-  }
   bool Close() override { return true; }
 };
 

@@ -41,9 +41,7 @@ inline std::string ToHex(const std::string& bytes) {
 // Returns the message of `status` without its line end; "" for a success.
 inline std::string MessageOf(const Status& status) {
   if (status.ok()) return "";
-  std::string text = FormatMessage(status.error());
-  text.pop_back();
-  return text;
+  return FormatMessage(status.error());
 }
 
 // `name` padded with zero bytes to a 9-byte name field.

@@ -6,34 +6,34 @@
 #include <string>
 #include <utility>
 
+#include "common/invariant.h"
+
 namespace brixnel {
 
 // Every message the program can end a run with. Each has a template with one
 // conversion: %d for a line number of the definition file, %s for a path
-// (or, for kText, the whole text).
+// (or, for kText, the whole text). A template holds no line end: the place
+// that prints a message adds the console's.
 enum class MessageId {
-  kUnclosedSection,  // "Unclosed section delimiter in line %d, missing ]\n"
+  kUnclosedSection,  // "Unclosed section delimiter in line %d, missing ]"
   kBadSection,       // "Bad or duplicate section header in line %d, ..."
-  kNoNumber,         // "Bad syntax, line %d does not begin with a number\n"
-  kMissingSecond,    // "Bad syntax on line %d, missing second token\n"
-  kMissingThird,     // "Bad syntax on line %d, missing third token\n"
-  kNumberRange,      // "Bad syntax on line %d, number out of range\n"
-  kCannotRead,       // "Cannot open %s for reading\n"
-  kCannotWrite,      // "Cannot open %s for writing\n"
-  kErrorReading,     // "Error reading %s\n"
-  kErrorWriting,     // "Error writing %s\n"
-  kText,             // "%s\n": a message given as free text (brixdump's)
+  kNoNumber,         // "Bad syntax, line %d does not begin with a number"
+  kMissingSecond,    // "Bad syntax on line %d, missing second token"
+  kMissingThird,     // "Bad syntax on line %d, missing third token"
+  kNumberRange,      // "Bad syntax on line %d, number out of range"
+  kCannotRead,       // "Cannot open %s for reading"
+  kCannotWrite,      // "Cannot open %s for writing"
+  kErrorReading,     // "Error reading %s"
+  kErrorWriting,     // "Error writing %s"
+  kText,             // "%s": a message given as free text (brixdump's)
 };
 
-// Returns the printf-style template of `id`, ending in "\n".
+// Returns the printf-style template of `id`, without line end.
 const char* MessageTemplate(MessageId id);
 
 // A fatal error as a value: which message, and the value of its conversion.
-struct Error {
-  MessageId id;
-  int64_t line = 0;     // for the %d messages
-  std::string subject;  // for the %s messages
-
+class Error {
+ public:
   // Returns an error about line `line` of the definition file.
   static Error AtLine(MessageId id, int64_t line) { return {id, line, {}}; }
   // Returns an error about the file `path`.
@@ -44,11 +44,32 @@ struct Error {
   static Error Text(std::string text) {
     return {MessageId::kText, 0, std::move(text)};
   }
+
+  // Returns true if this is the message `id`.
+  bool Is(MessageId id) const { return id_ == id; }
+  // Returns true if reading the input failed, as against a fault found in
+  // what was read.
+  bool IsReadFailure() const { return id_ == MessageId::kErrorReading; }
+  // Returns the words of an Error::Text() error as given, control bytes and
+  // all; only valid for such an error.
+  const std::string& text() const {
+    BRIXNEL_ASSERT(id_ == MessageId::kText);
+    return subject_;
+  }
+
+ private:
+  friend std::string FormatMessage(const Error& error);
+  Error(MessageId id, int64_t line, std::string subject)
+      : id_(id), line_(line), subject_(std::move(subject)) {}
+
+  MessageId id_;
+  int64_t line_ = 0;     // for the %d messages
+  std::string subject_;  // for the %s messages
 };
 
-// Returns the full text of `error`: its template with the conversion filled,
-// the control bytes of a %s (below 0x20, and 0x7F) written as \xNN, so that
-// every message is one line.
+// Returns the full text of `error`, without line end: its template with the
+// conversion filled, the control bytes of a %s (below 0x20, and 0x7F)
+// written as \xNN, so that every message is one line.
 std::string FormatMessage(const Error& error);
 
 // The outcome of a step: success, or the error that ends the run. A success

@@ -41,17 +41,14 @@ const char* WarningName(WarningId id) {
 
 const char* WarningSummary(WarningId id) {
   const int i = static_cast<int>(id);
-  return i >= 0 && i < kWarningCount ? kWords[i].summary : "";
+  return i >= 0 && i < kWarningCount ? kWords[i].summary : "unknown";
 }
 
-bool FindWarning(std::string_view name, WarningId* id) {
+std::optional<WarningId> FindWarning(std::string_view name) {
   for (int i = 0; i < kWarningCount; ++i) {
-    if (name == kWords[i].name) {
-      *id = static_cast<WarningId>(i);
-      return true;
-    }
+    if (name == kWords[i].name) return static_cast<WarningId>(i);
   }
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace brixnel

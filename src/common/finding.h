@@ -2,6 +2,7 @@
 #define BRIXNEL_COMMON_FINDING_H_
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace brixnel {
@@ -39,9 +40,8 @@ const char* WarningName(WarningId id);
 // Returns one line of what the warning `id` catches, for --help.
 const char* WarningSummary(WarningId id);
 
-// Looks up the warning whose identifier is `name`; returns false if there is
-// none.
-bool FindWarning(std::string_view name, WarningId* id);
+// Returns the warning whose identifier is `name`, if there is one.
+std::optional<WarningId> FindWarning(std::string_view name);
 
 // A set of warnings, such as those --allow turns off.
 class WarningSet {
@@ -67,7 +67,7 @@ class WarningSet {
 struct Finding {
   enum class Severity { kError, kWarning, kNote };
   Severity severity = Severity::kError;
-  WarningId warning = WarningId::kLongLine;  // of a kWarning
+  std::optional<WarningId> warning;  // a kWarning's; absent for the others
   // The physical line, counted from 1 by LF (CR LF is one line end), and the
   // byte column from 1 after any byte-order mark; line 0 is about the whole
   // file, which has no position.

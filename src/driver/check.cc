@@ -13,13 +13,6 @@
 namespace brixnel {
 namespace {
 
-// Returns the message of `error` without its line end.
-std::string MessageText(const Error& error) {
-  std::string text = FormatMessage(error);
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
-}
-
 // Reports a finding of `severity` about the whole file.
 void ReportAboutFile(Finding::Severity severity, const std::string& text,
                      FindingSink* sink) {
@@ -31,7 +24,7 @@ void ReportAboutFile(Finding::Severity severity, const std::string& text,
 
 // Reports an error about the whole file.
 void ReportFileError(const Error& error, FindingSink* sink) {
-  ReportAboutFile(Finding::Severity::kError, MessageText(error), sink);
+  ReportAboutFile(Finding::Severity::kError, FormatMessage(error), sink);
 }
 
 // Returns true if `path` was given no default extension only because a dot
@@ -47,8 +40,8 @@ bool DotOnlyInDirectory(const std::string& path) {
 
 void CheckDefinitionFile(const std::string& path, FileSystem* fs,
                          FindingSink* sink) {
-  std::unique_ptr<ByteSource> input = OpenInputToScan(fs, path);
-  if (input == nullptr) {
+  FileResult<std::unique_ptr<ByteSource>> opened = OpenInputToScan(fs, path);
+  if (!opened.ok()) {
     ReportFileError(Error::About(MessageId::kCannotRead, path), sink);
     const std::string supplied = path + kDefaultExtension;
     if (DotOnlyInDirectory(path) &&
@@ -64,7 +57,7 @@ void CheckDefinitionFile(const std::string& path, FileSystem* fs,
   // One reading does the work of both passes of a run: every data line of a
   // section is split, as the pass for its table splits it, and lines of no
   // section are passed over, as both passes do.
-  LineScanner scanner(input.get(), path, sink);
+  LineScanner scanner(opened.value().get(), path, sink);
   DataLine data;
   // Once the findings cannot be written, reading on is of no use.
   while (!sink->stopped()) {
@@ -84,7 +77,7 @@ void CheckDefinitionFile(const std::string& path, FileSystem* fs,
         break;
       }
       case LineScanner::Result::kError:
-        if (scanner.error().id == MessageId::kErrorReading) {
+        if (scanner.error().IsReadFailure()) {
           return ReportFileError(scanner.error(), sink);
         }
         scanner.ReportError(scanner.error());
@@ -100,7 +93,7 @@ FindingPrinter::FindingPrinter(ByteSink* out, WarningSet allowed)
 
 void FindingPrinter::Report(const Finding& finding) {
   // After a failed write the status is 1 whatever follows.
-  if (!output_ok_) return;
+  if (!failure_.ok()) return;
   const char* severity = "note";
   switch (finding.severity) {
     case Finding::Severity::kError:
@@ -109,7 +102,7 @@ void FindingPrinter::Report(const Finding& finding) {
       severity = "error";
       break;
     case Finding::Severity::kWarning:
-      dropping_ = allowed_.Has(finding.warning);
+      dropping_ = allowed_.Has(*finding.warning);
       if (dropping_) return;
       ++warnings_;
       severity = "warning";
@@ -133,12 +126,12 @@ void FindingPrinter::Report(const Finding& finding) {
   AppendOneLine(&line_, finding.text);
   if (finding.severity == Finding::Severity::kWarning) {
     line_ += " [";
-    line_ += WarningName(finding.warning);
+    line_ += WarningName(*finding.warning);
     line_ += ']';
   }
   line_ += '\n';
   if (out_->Write(line_.data(), line_.size()) != line_.size()) {
-    output_ok_ = false;
+    failure_ = Error::About(MessageId::kErrorWriting, "standard output");
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/error.h"
 #include "common/finding.h"
 #include "files/file_system.h"
 
@@ -38,13 +39,14 @@ class FindingPrinter : public FindingSink {
   void StartFile(std::string name) { name_ = std::move(name); }
   void Report(const Finding& finding) override;
   // True once a line could not be written.
-  bool stopped() const override { return !output_ok_; }
+  bool stopped() const override { return !failure_.ok(); }
 
   // Errors and warnings printed so far, over all files.
   int64_t errors() const { return errors_; }
   int64_t warnings() const { return warnings_; }
-  // Returns false if a line could not be written.
-  bool output_ok() const { return output_ok_; }
+  // Returns the error of the first line that could not be written (to
+  // standard output, where findings go), or a success.
+  const Status& written() const { return failure_; }
 
  private:
   ByteSink* out_;
@@ -54,7 +56,7 @@ class FindingPrinter : public FindingSink {
   bool dropping_ = false;  // the last error or warning was dropped
   int64_t errors_ = 0;
   int64_t warnings_ = 0;
-  bool output_ok_ = true;
+  Status failure_;  // the first failed write: nothing is written after it
 };
 
 }  // namespace brixnel

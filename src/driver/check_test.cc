@@ -505,7 +505,6 @@ class FailingSink : public ByteSink {
     ++writes;
     return 0;
   }
-  bool Cut(uint64_t) override { return false; }
   bool Close() override { return false; }
   int writes = 0;
 };

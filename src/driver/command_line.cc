@@ -1,7 +1,9 @@
 #include "driver/command_line.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "brixnel_version.h"
@@ -20,13 +22,14 @@ namespace {
 constexpr std::string_view kAllowOption = "--allow=";
 
 // Adds the warnings of the --allow list `list` ("ID,ID...") to *allowed;
-// returns the unknown identifier's message, or "" if all are known.
-std::string AddAllowed(std::string_view list, WarningSet* allowed) {
+// returns the unknown identifier's usage message, if there is one.
+std::optional<std::string> AddAllowed(std::string_view list,
+                                      WarningSet* allowed) {
   for (;;) {
     size_t comma = list.find(',');
     std::string_view name = list.substr(0, comma);
-    WarningId id;
-    if (!FindWarning(name, &id)) {
+    const std::optional<WarningId> id = FindWarning(name);
+    if (!id) {
       std::string known;
       for (int i = 0; i < kWarningCount; ++i) {
         known += i == 0 ? "" : ", ";
@@ -36,8 +39,8 @@ std::string AddAllowed(std::string_view list, WarningSet* allowed) {
       AppendOneLine(&message, name);
       return message + "\" in --allow; the warnings are " + known + "\n";
     }
-    allowed->Add(id);
-    if (comma == std::string_view::npos) return "";
+    allowed->Add(*id);
+    if (comma == std::string_view::npos) return std::nullopt;
     list.remove_prefix(comma + 1);
   }
 }
@@ -54,11 +57,11 @@ void ParseCheckArguments(int argc, const char* const* argv,
       return;
     }
     if (arg.compare(0, kAllowOption.size(), kAllowOption) == 0) {
-      std::string error =
+      std::optional<std::string> error =
           AddAllowed(arg.substr(kAllowOption.size()), &options->allowed);
-      if (!error.empty()) {
+      if (error) {
         options->action = ProgramOptions::Action::kUsageError;
-        options->error = error;
+        options->error = std::move(*error);
         return;
       }
     } else {
@@ -79,20 +82,20 @@ Outcome RunCheck(const ProgramOptions& options, FileSystem* fs,
   FindingPrinter printer(check_output != nullptr ? check_output : &collected,
                          options.allowed);
   for (const std::string& file : options.files) {
-    if (!printer.output_ok()) break;
+    if (printer.stopped()) break;
 #ifdef _WIN32
     std::vector<std::string> paths = ExpandAllMatches(file, fs);
 #else
     std::vector<std::string> paths = {file};
 #endif
     for (std::string& path : paths) {
-      if (!printer.output_ok()) break;
+      if (printer.stopped()) break;
       SupplyExt(&path, kDefaultExtension);
       printer.StartFile(path);
       CheckDefinitionFile(path, fs, &printer);
     }
   }
-  if (printer.errors() > 0 || !printer.output_ok()) {
+  if (printer.errors() > 0 || !printer.written().ok()) {
     outcome.status = 1;
   } else if (printer.warnings() > 0) {
     outcome.status = 2;
@@ -182,7 +185,9 @@ Outcome RunProgram(int argc, const char* const* argv, FileSystem* fs,
 #endif
   SupplyExt(&path, kDefaultExtension);
   Status status = Convert(path, fs);
-  if (!status.ok()) return {1, FormatMessage(status.error())};
+  // The one place where brixnel's fatal message becomes text: the line end
+  // is added here, for the console and the page alike.
+  if (!status.ok()) return {1, FormatMessage(status.error()) + "\n"};
   return {0, {}};
 }
 

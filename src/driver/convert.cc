@@ -71,7 +71,7 @@ BRIXNEL_NOINLINE Reading<Table> RunPass(ByteSource* input,
         break;
       case LineScanner::Result::kError:
         status = scanner.error();
-        in_the_text = status.error().id != MessageId::kErrorReading;
+        in_the_text = !status.error().IsReadFailure();
         break;
     }
     if (status.ok()) continue;
@@ -103,8 +103,9 @@ Status Fail(Status status, TableBlocks* switches, TableBlocks* animated) {
 
 Status Convert(const std::string& path, FileSystem* fs) {
   fs->SetTableNames({SwitchesTable::kName, AnimatedTable::kName});
-  std::unique_ptr<ByteSource> input = OpenInputToScan(fs, path);
-  if (input == nullptr) return Error::About(MessageId::kCannotRead, path);
+  FileResult<std::unique_ptr<ByteSource>> opened = OpenInputToScan(fs, path);
+  if (!opened.ok()) return Error::About(MessageId::kCannotRead, path);
+  std::unique_ptr<ByteSource> input = std::move(opened.value());
   Reading<SwitchesTable> first =
       RunPass<SwitchesTable>(input.get(), path, fs, /*read_on=*/false);
   TableBlocks* switches = first.table.get();
@@ -116,10 +117,11 @@ Status Convert(const std::string& path, FileSystem* fs) {
   // reading may itself have mixed two versions. So switches.lmp is left
   // without its terminator, visibly incomplete, until the second reading
   // has agreed with the first; every other ending leaves it so.
-  input = OpenInputToScan(fs, path);
-  if (input == nullptr) {
+  opened = OpenInputToScan(fs, path);
+  if (!opened.ok()) {
     return Fail(Error::About(MessageId::kCannotRead, path), switches, nullptr);
   }
+  input = std::move(opened.value());
   Reading<AnimatedTable> second =
       RunPass<AnimatedTable>(input.get(), path, fs, /*read_on=*/true);
   TableBlocks* animated = second.table.get();

@@ -106,21 +106,21 @@ TEST(ConvertTest, OneLineOfEachSectionGivesOneRecordOfEach) {
 TEST(ConvertTest, FailingLineLeavesTheRecordsBeforeIt) {
   const Conversion cases[] = {
       {"[SWITCHES]\n1 ABC DEF\n1 ABC\n1 ABC DEF\n[FLATS]\n8 ABC DEF\n",
-       "Bad syntax on line 3, missing third token\n", kSwitchAbcDef, "-"},
+       "Bad syntax on line 3, missing third token", kSwitchAbcDef, "-"},
       {"[SWITCHES]\n1 ABC DEF\n1\n",
-       "Bad syntax on line 3, missing second token\n", kSwitchAbcDef, "-"},
+       "Bad syntax on line 3, missing second token", kSwitchAbcDef, "-"},
       {"[SWITCHES]\n1 ABC DEF\n2147483648\n",
-       "Bad syntax on line 3, number out of range\n", kSwitchAbcDef, "-"},
+       "Bad syntax on line 3, number out of range", kSwitchAbcDef, "-"},
       {"[SWITCHES]\n1 ABC DEF\n[FLATS]\n8 ABC DEF\n[TEXTURES]\n\n8 ABC\n",
-       "Bad syntax on line 7, missing third token\n",
+       "Bad syntax on line 7, missing third token",
        kSwitchAbcDef + kSwitchTerminator, kFlatAbcDef},
       {"[SWITCHES]\n1 ABC DEF\n[TEXTURES]\n8 ABC DEF\n4294967304 ABC DEF\n",
-       "Bad syntax on line 5, number out of range\n",
+       "Bad syntax on line 5, number out of range",
        kSwitchAbcDef + kSwitchTerminator, kTextureAbcDef},
       // Header and first-character errors stop the first pass, for the
       // whole file.
       {"[SWITCHES]\n1 ABC DEF\n[FLATS]\n8 ABC DEF\n[TEXTURES]\nx\n",
-       "Bad syntax, line 6 does not begin with a number\n", kSwitchAbcDef, "-"},
+       "Bad syntax, line 6 does not begin with a number", kSwitchAbcDef, "-"},
   };
   for (const Conversion& c : cases) ExpectConversion(c);
 }
@@ -147,7 +147,7 @@ TEST(ConvertTest, ReportsTablesThatCannotBeWritten) {
       {
         MemoryFileSystem fs;
         fs.FailCreate(table);
-        EXPECT_EQ(std::string("Cannot open ") + table + " for writing\n",
+        EXPECT_EQ(std::string("Cannot open ") + table + " for writing",
                   ConvertIn(&fs, input));
       }
       // A failing write leaves whole records only: limits inside a record
@@ -159,8 +159,7 @@ TEST(ConvertTest, ReportsTablesThatCannotBeWritten) {
         if (limit >= complete.size()) continue;
         MemoryFileSystem fs;
         fs.FailWriteAfter(table, limit);
-        EXPECT_EQ(std::string("Error writing ") + table + "\n",
-                  ConvertIn(&fs, input));
+        EXPECT_EQ(std::string("Error writing ") + table, ConvertIn(&fs, input));
         const std::string left = fs.Table(table);
         EXPECT_EQ(limit / record * record, left.size());
         EXPECT_EQ(complete.substr(0, left.size()), left);
@@ -168,8 +167,7 @@ TEST(ConvertTest, ReportsTablesThatCannotBeWritten) {
       {
         MemoryFileSystem fs;
         fs.FailClose(table);
-        EXPECT_EQ(std::string("Error writing ") + table + "\n",
-                  ConvertIn(&fs, input));
+        EXPECT_EQ(std::string("Error writing ") + table, ConvertIn(&fs, input));
       }
     }
   }
@@ -254,8 +252,7 @@ TEST(ConvertTest, WriteThatFailsBehindIsTheErrorOfTheRun) {
     MemoryFileSystem fs;
     inject(&fs);
     fs.FailWriteAfter(c.table, limit);
-    EXPECT_EQ(std::string("Error writing ") + c.table + "\n",
-              ConvertIn(&fs, input));
+    EXPECT_EQ(std::string("Error writing ") + c.table, ConvertIn(&fs, input));
     EXPECT_EQ(clean.Table(c.table).substr(0, limit / record * record),
               fs.Table(c.table));
   }
@@ -280,14 +277,14 @@ TEST(ConvertTest, RefusesTablesThatAreAnotherFileOfTheRun) {
     SCOPED_TRACE(std::string(c.link) + " -> " + c.target + ", " + c.input);
     MemoryFileSystem fs;
     fs.Link(c.link, c.target);
-    EXPECT_EQ(std::string("Cannot open ") + c.refused + " for writing\n",
+    EXPECT_EQ(std::string("Cannot open ") + c.refused + " for writing",
               ConvertIn(&fs, c.input));
     EXPECT_FALSE(fs.HasTable(c.refused));
   }
   for (const char* table : {kSwitches, kAnimated}) {
     MemoryFileSystem fs;  // another run writes this table file
     fs.HoldByAnotherRun(table);
-    EXPECT_EQ(std::string("Cannot open ") + table + " for writing\n",
+    EXPECT_EQ(std::string("Cannot open ") + table + " for writing",
               ConvertIn(&fs, "[SWITCHES]\n1 A B\n[FLATS]\n8 A B\n"));
     EXPECT_FALSE(fs.HasTable(table));
   }
@@ -309,32 +306,32 @@ TEST(ConvertTest, InputFaultsEndTheRunWithTheSwitchesTableIncomplete) {
        [](MemoryFileSystem* fs, const std::string& in) {
          fs->ChangeInputAt(kPath, 2, Change::kRenamedOver, in);
        },
-       input, "Error reading defs.DAT\n", kSwitchAbcDef},
+       input, "Error reading defs.DAT", kSwitchAbcDef},
       {"grown between the passes",
        [](MemoryFileSystem* fs, const std::string& in) {
          fs->ChangeInputAt(kPath, 2, Change::kRewritten, in + "8 GHI JKL\n");
        },
-       input, "Error reading defs.DAT\n", kSwitchAbcDef},
+       input, "Error reading defs.DAT", kSwitchAbcDef},
       {"cut between the passes",
        [](MemoryFileSystem* fs, const std::string& in) {
          fs->ChangeInputAt(kPath, 2, Change::kRewritten, in.substr(0, 20));
        },
-       input, "Error reading defs.DAT\n", kSwitchAbcDef},
+       input, "Error reading defs.DAT", kSwitchAbcDef},
       {"only the modification time moved",
        [](MemoryFileSystem* fs, const std::string& in) {
          fs->ChangeInputAt(kPath, 2, Change::kRewritten, in);
        },
-       input, "Error reading defs.DAT\n", kSwitchAbcDef},
+       input, "Error reading defs.DAT", kSwitchAbcDef},
       {"cannot be opened again",
        [](MemoryFileSystem* fs, const std::string&) {
          fs->FailOpenAfter(kPath, 1);
        },
-       input, "Cannot open defs.DAT for reading\n", kSwitchAbcDef},
+       input, "Cannot open defs.DAT for reading", kSwitchAbcDef},
       {"a read fails in the first pass",
        [](MemoryFileSystem* fs, const std::string&) {
          fs->FailReadAfter(30000);
        },
-       LargeInput(), "Error reading defs.DAT\n", "*"},
+       LargeInput(), "Error reading defs.DAT", "*"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -359,8 +356,8 @@ TEST(ConvertTest, SwitchesTableIsCompleteOnlyOnceBothReadingsAgree) {
   for (int i = 0; i < 8; ++i) {
     input += "; the rest is read only for its checksum, unsplit\n8 MNO PQR\n";
   }
-  const std::string missing = "Bad syntax on line 5, missing third token\n";
-  const std::string changed = "Error reading defs.DAT\n";
+  const std::string missing = "Bad syntax on line 5, missing third token";
+  const std::string changed = "Error reading defs.DAT";
   // The same size, with a byte changed after the failing line, and one in
   // the switches line.
   std::string late_edit = input;
@@ -433,14 +430,14 @@ TEST(ConvertTest, FailureToCompleteTheSwitchesTableIsTheRunsError) {
     } else {
       fs.FailWriteAfter(kSwitches, 20);
     }
-    EXPECT_EQ("Error writing switches.lmp\n", ConvertIn(&fs, input));
+    EXPECT_EQ("Error writing switches.lmp", ConvertIn(&fs, input));
     EXPECT_EQ(ToHex(kFlatAbcDef), ToHex(fs.Table(kAnimated)));
   }
   // A large table read on through many blocks after its error.
   std::string large = LargeInput() + "8 ABC\n";
   for (int i = 0; i < 20000; ++i) large += "8 GHI JKL\n";
   MemoryFileSystem fs;
-  EXPECT_EQ("Bad syntax on line 10003, missing third token\n",
+  EXPECT_EQ("Bad syntax on line 10003, missing third token",
             ConvertIn(&fs, large));
   // Every record before the failing line: the switches with their
   // terminator, the animations without.
@@ -509,7 +506,7 @@ TEST(ConvertTest, RewritesOnlyTheBytesShowFailTheRunWithNoTableComplete) {
       MemoryFileSystem fs;
       fs.SetReadSizes(sizes);
       c.inject(&fs);
-      EXPECT_EQ("Error reading defs.DAT\n", ConvertIn(&fs, input));
+      EXPECT_EQ("Error reading defs.DAT", ConvertIn(&fs, input));
       // Each table holds its records, without a terminator.
       EXPECT_EQ(ToHex(ReferenceConvert(c.first).switches.substr(0, 40)),
                 ToHex(fs.Table(kSwitches)));
@@ -529,7 +526,7 @@ TEST(ConvertTest, OutcomeDoesNotDependOnHowTheInputArrives) {
   std::string input = LargeInput() + "[TEXTURES]\r\n5,A,B\r\n6 C\r\n";
   MemoryFileSystem whole;
   std::string message = ConvertIn(&whole, input);
-  EXPECT_EQ("Bad syntax on line 10005, missing third token\n", message);
+  EXPECT_EQ("Bad syntax on line 10005, missing third token", message);
   MemoryFileSystem trickle;
   trickle.SetReadSizes({1, 2, 3, 255, 256, 257});
   EXPECT_EQ(message, ConvertIn(&trickle, input));
@@ -545,9 +542,9 @@ TEST(ConvertTest, HostileInputEndsInOneClearOutcome) {
       {"\x1A", "", "-", "-"},
       {std::string(1000, '\x1A'), "", "-", "-"},
       {std::string(5000, '\r'), "", "-", "-"},
-      {garbage, "Bad syntax, line 1 does not begin with a number\n", "-", "-"},
+      {garbage, "Bad syntax, line 1 does not begin with a number", "-", "-"},
       {"\0\0\0\n\0[FLATS]\n"s, "", "-", "-"},
-      {"[FLATS]\n8 ABC\0 DEF\n"s, "Bad syntax on line 2, missing third token\n",
+      {"[FLATS]\n8 ABC\0 DEF\n"s, "Bad syntax on line 2, missing third token",
        "-", ""},
       // Names are bytes: invalid UTF-8 passes through unchanged.
       {"[FLATS]\n8 \xC3\x28\xFF \xFE\xFE\xFE\xFE\xFE\xFE\xFE\xFE\xFE\xFE\n", "",
@@ -556,10 +553,10 @@ TEST(ConvertTest, HostileInputEndsInOneClearOutcome) {
            "08 00 00 00 FF FF FF FF")},
       // A line of several megabytes is read as pieces of 255 bytes.
       {"[FLATS]\n" + std::string(5 << 20, 'A') + "\n",
-       "Bad syntax, line 2 does not begin with a number\n", "-", "-"},
+       "Bad syntax, line 2 does not begin with a number", "-", "-"},
       {std::string(5 << 20, '1') + "\n[FLATS]\n", "", "-", kAnimatedTerminator},
       {"[SWITCHES]\n" + std::string(5 << 20, '1'),
-       "Bad syntax on line 2, number out of range\n", "", "-"},
+       "Bad syntax on line 2, number out of range", "", "-"},
   };
   for (const Conversion& c : cases) ExpectConversion(c);
 }

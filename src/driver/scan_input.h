@@ -6,6 +6,7 @@
 #include <string>
 
 #include "files/byte_stream.h"
+#include "files/file_result.h"
 #include "files/file_system.h"
 
 namespace brixnel {
@@ -16,9 +17,9 @@ constexpr uint64_t kReadAheadFrom = 1024 * 1024;
 
 // Opens the definition file `path` in `fs` to be scanned from its start, as
 // FileSystem::OpenInput() does; a large input is read ahead (see
-// platform/read_ahead.h). Returns null if it cannot be opened.
-std::unique_ptr<ByteSource> OpenInputToScan(FileSystem* fs,
-                                            const std::string& path);
+// platform/read_ahead.h).
+FileResult<std::unique_ptr<ByteSource>> OpenInputToScan(
+    FileSystem* fs, const std::string& path);
 
 }  // namespace brixnel
 

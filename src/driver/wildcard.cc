@@ -55,10 +55,10 @@ std::vector<std::string> ExpandAllMatches(const std::string& word,
   std::string dir = word.substr(0, start);
   if (dir.find_first_of("*?") != std::string::npos) return {word};
 
-  std::vector<std::string> names;
   std::vector<std::string> matches;
-  if (fs->ListDirectory(dir, &names)) {
-    for (const std::string& name : names) {
+  const FileResult<std::vector<std::string>> names = fs->ListDirectory(dir);
+  if (names.ok()) {
+    for (const std::string& name : names.value()) {
       if (WildcardMatch(pattern, name)) matches.push_back(dir + name);
     }
   }

@@ -1,5 +1,7 @@
 #include "dump/command_line.h"
 
+#include <optional>
+
 #include "brixnel_version.h"
 #include "common/error.h"
 #include "common/one_line.h"
@@ -45,17 +47,16 @@ bool TakeValue(const std::string& arg, const std::string& name, int* i,
   return true;
 }
 
-// Reads the count `text` of --max-warnings into *count: decimal digits,
-// at most 18 of them; returns false for anything else.
-bool ParseCount(const std::string& text, uint64_t* count) {
-  if (text.empty() || text.size() > 18) return false;
+// Returns the count `text` of --max-warnings: decimal digits, at most 18
+// of them; none for anything else.
+std::optional<uint64_t> ParseCount(const std::string& text) {
+  if (text.empty() || text.size() > 18) return std::nullopt;
   uint64_t value = 0;
   for (char c : text) {
-    if (c < '0' || c > '9') return false;
+    if (c < '0' || c > '9') return std::nullopt;
     value = value * 10 + static_cast<uint64_t>(c - '0');
   }
-  *count = value;
-  return true;
+  return value;
 }
 
 // Returns `text` with every LF replaced by `line_end`.
@@ -129,10 +130,13 @@ DumpOptions ParseDumpArguments(int argc, const char* const* argv) {
       request.mode = Strictness::kLenient;
     } else if (TakeValue(arg, "--max-warnings", &i, argc, argv, &output,
                          &options, "a number")) {
-      if (options.action == DumpOptions::Action::kDump &&
-          !ParseCount(output, &request.max_warnings)) {
-        options.action = DumpOptions::Action::kUsageError;
-        options.error = "option --max-warnings needs a number, not " + output;
+      if (options.action == DumpOptions::Action::kDump) {
+        if (const std::optional<uint64_t> count = ParseCount(output)) {
+          request.max_warnings = *count;
+        } else {
+          options.action = DumpOptions::Action::kUsageError;
+          options.error = "option --max-warnings needs a number, not " + output;
+        }
       }
     } else if (TakeValue(arg, "--switches", &i, argc, argv, &request.switches,
                          &options)) {
@@ -192,9 +196,7 @@ DumpOutcome RunDumpProgram(int argc, const char* const* argv, FileSystem* fs,
     return Failure("error writing standard output");
   }
   if (!status.ok()) {
-    std::string message = FormatMessage(status.error());
-    message.pop_back();  // its line end; Failure() adds one
-    return Failure(message);
+    return Failure(FormatMessage(status.error()));
   }
   // Lenient: 2 says that the text was written, but does not convert back
   // into the same bytes.

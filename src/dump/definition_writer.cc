@@ -213,16 +213,16 @@ void DefinitionWriter::WriteDataLine(const TableRecord& record,
 }
 
 void DefinitionWriter::WriteOut() {
-  if (used_ > 0 && !failed_) {
-    failed_ = out_->Write(buffer_.get(), used_) != used_;
+  if (used_ > 0 && failure_.ok() &&
+      out_->Write(buffer_.get(), used_) != used_) {
+    failure_ = Error::Text("error writing " + out_name_);
   }
   used_ = 0;
 }
 
 Status DefinitionWriter::Flush() {
   WriteOut();
-  if (failed_) return Error::Text("error writing " + out_name_);
-  return Status::Ok();
+  return failure_;
 }
 
 }  // namespace brixnel

@@ -59,7 +59,8 @@ class DefinitionWriter {
   static constexpr size_t kBlockSize = 64 * 1024;
   // Returns room for `size` more bytes (at most 256), flushing if needed.
   char* Room(size_t size);
-  // Hands what is buffered to the sink, noting a failed write in failed_.
+  // Hands what is buffered to the sink, keeping a failed write's error in
+  // failure_; once a write failed, nothing more is handed on.
   void WriteOut();
   void Append(std::string_view text);
   // Writes the remark that names the columns of data lines whose number
@@ -71,7 +72,7 @@ class DefinitionWriter {
   std::string_view line_end_;
   std::unique_ptr<char[]> buffer_;
   size_t used_ = 0;
-  bool failed_ = false;
+  Status failure_;              // "error writing NAME" once a write failed
   bool columns_named_ = false;  // the column remark has been written
 };
 

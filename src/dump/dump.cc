@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -98,40 +99,42 @@ template <class Type>
 Status ReadTableWith(const Table& table, FileSystem* fs,
                      TableReader<Type>* reader, TableEnd* end,
                      uint64_t* checksum) {
-  FileProblem problem = FileProblem::kNone;
-  std::unique_ptr<ByteSource> source = fs->OpenInput(table.path, &problem);
-  if (source == nullptr) {
-    return Error::Text(
-        WithProblem("cannot open " + table.path + " for reading", problem));
+  FileResult<std::unique_ptr<ByteSource>> opened = fs->OpenInput(table.path);
+  if (!opened.ok()) {
+    return Error::Text(WithProblem("cannot open " + table.path + " for reading",
+                                   opened.problem()));
   }
+  ByteSource* source = opened.value().get();
   std::vector<char> block(64 * 1024);
   Checksum sum;
   Status status;
   for (;;) {
-    size_t got = 0;
-    if (!source->Read(block.data(), block.size(), &got)) {
+    const FileResult<size_t> read = source->Read(block.data(), block.size());
+    if (!read.ok()) {
       return Error::Text(
-          WithProblem("error reading " + table.path, source->problem()));
+          WithProblem("error reading " + table.path, read.problem()));
     }
+    const size_t got = read.value();
     if (got == 0) break;
     sum.Update(block.data(), got);
     status = reader->Feed(block.data(), got);
     if (!status.ok()) break;
   }
   if (status.ok()) status = reader->End(end);
-  if (!status.ok()) return Error::Text(status.error().subject + kRefusalHint);
+  if (!status.ok()) return Error::Text(status.error().text() + kRefusalHint);
   *checksum = sum.Value();
   return Status::Ok();
 }
 
-// Returns what the end of a table read leniently changed ("" for nothing),
-// for a table ended by `terminator`, whose first `end_mark_size` bytes end
-// it when read leniently.
-std::string EndChange(std::string_view terminator, size_t end_mark_size,
-                      const TableEnd& end) {
+// Returns what the end of a table read leniently changed, if anything, for
+// a table ended by `terminator`, whose first `end_mark_size` bytes end it
+// when read leniently.
+std::optional<std::string> EndChange(std::string_view terminator,
+                                     size_t end_mark_size,
+                                     const TableEnd& end) {
   switch (end.how) {
     case TableEnd::How::kTerminator:
-      return "";
+      return std::nullopt;
     case TableEnd::How::kLongTerminator:
       return CountText(end.extra, "byte", "bytes") +
              " after the terminator left out";
@@ -149,7 +152,7 @@ std::string EndChange(std::string_view terminator, size_t end_mark_size,
              CountText(end.extra, "byte", "bytes") +
              " left out, and converting the text adds the terminator";
   }
-  return "";
+  return std::nullopt;
 }
 
 // Returns what salvaging left out of the name `which` ("first" or
@@ -201,9 +204,9 @@ class TableText : public RecordVisitor {
     Status status = ExpressRecord(stored, strictness_, &record, names);
     if (!status.ok()) {
       if (strictness_ == Strictness::kStrict) {
-        return place.Problem(status.error().subject);
+        return place.Problem(status.error().text());
       }
-      const std::string& reason = status.error().subject;
+      const std::string& reason = status.error().text();
       Change(place, "left out: " + reason);
       if (writer_ != nullptr) {
         EnsureHeader();
@@ -239,14 +242,14 @@ class TableText : public RecordVisitor {
   // remarks) what it changed, and makes sure that the table has its header,
   // so that converting the text makes the table again, if empty.
   void Finish(const TableEnd& end) {
-    const std::string what = EndChange(terminator_, end_mark_size_, end);
-    if (!what.empty()) {
-      Change(end.place, what);
+    if (const std::optional<std::string> what =
+            EndChange(terminator_, end_mark_size_, end)) {
+      Change(end.place, *what);
       if (writer_ != nullptr) {
         EnsureHeader();
         writer_->WriteRemark("record " + std::to_string(end.place.index + 1) +
                              " at byte " + std::to_string(end.place.offset) +
-                             ": " + what);
+                             ": " + *what);
       }
     }
     if (writer_ != nullptr) EnsureHeader();
@@ -405,15 +408,14 @@ Status RunDump(const DumpRequest& request, FileSystem* fs,
     std::vector<std::string> paths;
     for (const Table& table : tables) paths.push_back(table.path);
     size_t failed = 0;
-    FileProblem problem = FileProblem::kNone;
-    std::unique_ptr<HeldLock> lock =
-        fs->LockForReading(paths, &failed, &problem);
+    const FileResult<std::unique_ptr<HeldLock>> lock =
+        fs->LockForReading(paths, &failed);
     // The lock is taken on the opened tables, so a table that cannot be
     // opened fails here, with the words a failed opening always has; one
     // that cannot be locked is an I/O error of its opening.
-    if (lock == nullptr) {
+    if (!lock.ok()) {
       return Error::Text(WithProblem(
-          "cannot open " + paths[failed] + " for reading", problem));
+          "cannot open " + paths[failed] + " for reading", lock.problem()));
     }
     for (Table& table : tables) {
       TableText checker = TextOf(table, request.mode, nullptr, 0, nullptr);
@@ -431,12 +433,13 @@ Status RunDump(const DumpRequest& request, FileSystem* fs,
   ByteSink* out = standard_output;
   std::unique_ptr<ByteSink> file;
   if (!to_standard_output) {
-    FileProblem problem = FileProblem::kNone;
-    file = fs->CreateOutput(request.output, &problem);
-    if (file == nullptr) {
+    FileResult<std::unique_ptr<ByteSink>> created =
+        fs->CreateOutput(request.output);
+    if (!created.ok()) {
       return Error::Text(WithProblem(
-          "cannot open " + request.output + " for writing", problem));
+          "cannot open " + request.output + " for writing", created.problem()));
     }
+    file = std::move(created.value());
     out = file.get();
   }
   const std::string out_name =

@@ -392,7 +392,6 @@ TEST(DumpTest, OutputFileExistsOnlyWhenComplete) {
       ADD_FAILURE() << "wrote to standard output";
       return 0;
     }
-    bool Cut(uint64_t) override { return true; }
     bool Close() override { return true; }
   } out;
   DumpRequest request;

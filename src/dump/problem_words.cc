@@ -2,12 +2,12 @@
 
 namespace brixnel {
 
-const char* ProblemWords(FileProblem problem) {
+std::optional<const char*> ProblemWords(FileProblem problem) {
   // Fixed words rather than the platform's text, so that a message reads
   // the same on Linux and Windows.
   switch (problem) {
     case FileProblem::kNone:
-      return "";
+      return std::nullopt;
     case FileProblem::kNotFound:
       return "no such file";
     case FileProblem::kPermission:
@@ -33,8 +33,8 @@ const char* ProblemWords(FileProblem problem) {
 }
 
 std::string WithProblem(const std::string& start, FileProblem problem) {
-  if (problem == FileProblem::kNone) return start;
-  return start + ": " + ProblemWords(problem);
+  const std::optional<const char*> words = ProblemWords(problem);
+  return words ? start + ": " + *words : start;
 }
 
 }  // namespace brixnel

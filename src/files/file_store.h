@@ -43,16 +43,16 @@ struct FileStamp {
 class StoreFile {
  public:
   virtual ~StoreFile() = default;
-  // Reads up to `capacity` bytes and stores their count in *got (0 at the
-  // end of the file); returns false on a read error.
-  virtual bool Read(char* buffer, size_t capacity, size_t* got) = 0;
+  // Reads up to `capacity` bytes; returns their count (0 at the end of the
+  // file), or kIo on a read error.
+  virtual FileResult<size_t> Read(char* buffer, size_t capacity) = 0;
   // Writes `size` bytes; returns how many were written, fewer only when
   // writing failed.
   virtual size_t Write(const char* data, size_t size) = 0;
   // Sets the file's length to `size` bytes; returns false on failure.
   virtual bool Truncate(uint64_t size) = 0;
-  // Stores the file's current stamp in *stamp; returns false on failure.
-  virtual bool Stamp(FileStamp* stamp) const = 0;
+  // Returns the file's current stamp, or kIo if it cannot be read.
+  virtual FileResult<FileStamp> Stamp() const = 0;
   // Takes the exclusive lock without waiting; false if another open file
   // holds a lock of the file, or if the store cannot lock it.
   virtual bool TryLockExclusive() = 0;
@@ -76,10 +76,9 @@ class FileStore {
   // Opens the existing regular file `path` for reading, links followed,
   // without waiting on something that is no regular file (which is refused:
   // kIsDirectory, kNotRegular). Stores the open file's stamp in *stamp;
-  // returns null on failure, with the reason in *problem.
-  virtual std::unique_ptr<StoreFile> OpenForReading(const std::string& path,
-                                                    FileStamp* stamp,
-                                                    FileProblem* problem) = 0;
+  // returns the open file, or why it could not be opened.
+  virtual FileResult<std::unique_ptr<StoreFile>> OpenForReading(
+      const std::string& path, FileStamp* stamp) = 0;
   // Opens the regular file `path` for writing, creating it empty if nothing
   // is there; an existing file keeps its bytes. Something that is no regular
   // file, or a name the store may not use (another user's, where others may
@@ -90,22 +89,22 @@ class FileStore {
   // stamp then in *stamp, if not null), kNotFound if nothing does, else why
   // it cannot be looked up.
   virtual FileProblem Lookup(const std::string& path, FileStamp* stamp) = 0;
-  // Stores the stamp of the file standard output is; false if it is none
+  // Returns the stamp of the file standard output is, or why there is none
   // the store can examine.
-  virtual bool StampOfStandardOutput(FileStamp* stamp) = 0;
+  virtual FileResult<FileStamp> StampOfStandardOutput() = 0;
   // Takes the exclusive lock of the current directory's tables, waiting
   // while another process holds it; null if it cannot be taken.
   virtual std::unique_ptr<HeldLock> LockTableDirectory() = 0;
   // Creates a sink whose bytes replace the file `path` (links followed)
   // only when its Close() succeeds; destroyed without that, it leaves
-  // `path` as it was. Null on failure, with the reason in *problem.
-  virtual std::unique_ptr<ByteSink> CreateReplacement(const std::string& path,
-                                                      FileProblem* problem) = 0;
-  // Stores the names of the entries of the directory `directory` (as
-  // written, ending in its separator; "" for the current one) in *names, in
-  // no particular order; returns false if it cannot be read.
-  virtual bool ListDirectory(const std::string& directory,
-                             std::vector<std::string>* names) = 0;
+  // `path` as it was. Returns the sink, or why it could not be made.
+  virtual FileResult<std::unique_ptr<ByteSink>> CreateReplacement(
+      const std::string& path) = 0;
+  // Returns the names of the entries of the directory `directory` (as
+  // written, ending in its separator; "" for the current one), in no
+  // particular order, or why it cannot be read.
+  virtual FileResult<std::vector<std::string>> ListDirectory(
+      const std::string& directory) = 0;
 };
 
 }  // namespace brixnel

@@ -73,7 +73,7 @@ class MemoryStore::File : public StoreFile {
   explicit File(std::shared_ptr<Opening> opening)
       : opening_(std::move(opening)) {}
 
-  bool Read(char* buffer, size_t capacity, size_t* got) override {
+  FileResult<size_t> Read(char* buffer, size_t capacity) override {
     const std::string& bytes = opening_->node().bytes;
     uint64_t& at = opening_->position();
     const size_t start =
@@ -81,8 +81,7 @@ class MemoryStore::File : public StoreFile {
     const size_t n = std::min(capacity, bytes.size() - start);
     if (n != 0) std::memcpy(buffer, bytes.data() + start, n);
     at = start + n;
-    *got = n;
-    return true;
+    return n;
   }
   size_t Write(const char* data, size_t size) override {
     std::string& bytes = opening_->node().bytes;
@@ -99,9 +98,8 @@ class MemoryStore::File : public StoreFile {
     ++opening_->node().version;
     return true;
   }
-  bool Stamp(FileStamp* stamp) const override {
-    *stamp = opening_->node().Stamp();
-    return true;
+  FileResult<FileStamp> Stamp() const override {
+    return opening_->node().Stamp();
   }
   bool TryLockExclusive() override { return opening_->TryLockExclusive(); }
   bool LockShared(bool /*wait*/) override { return opening_->LockShared(); }
@@ -128,7 +126,6 @@ class MemoryStore::Replacement : public ByteSink {
     bytes_.append(data, size);
     return size;
   }
-  bool Cut(uint64_t /*size*/) override { return false; }
   bool Close() override {
     store_->Make(name_, std::move(bytes_));
     return true;
@@ -143,21 +140,22 @@ class MemoryStore::Replacement : public ByteSink {
 MemoryStore::MemoryStore() = default;
 MemoryStore::~MemoryStore() = default;
 
-bool MemoryStore::Resolve(const std::string& path, std::string* name) const {
-  *name = path;
+FileResult<std::string> MemoryStore::Resolve(const std::string& path) const {
+  std::string name = path;
   // As many links as a platform follows before it calls them a loop.
   for (int hops = 0; hops < 40; ++hops) {
-    auto link = links_.find(*name);
-    if (link == links_.end()) return true;
-    *name = link->second;
+    auto link = links_.find(name);
+    if (link == links_.end()) return name;
+    name = link->second;
   }
-  return false;
+  return FileProblem::kLinkLoop;
 }
 
 std::shared_ptr<MemoryStore::Node> MemoryStore::Find(
     const std::string& path) const {
-  std::string name;
-  if (!Resolve(path, &name)) return nullptr;
+  const FileResult<std::string> resolved = Resolve(path);
+  if (!resolved.ok()) return nullptr;
+  const std::string& name = resolved.value();
   auto file = files_.find(name);
   return file == files_.end() ? nullptr : file->second;
 }
@@ -182,8 +180,8 @@ void MemoryStore::Put(const std::string& path, std::string bytes) {
 }
 
 void MemoryStore::Replace(const std::string& path, std::string bytes) {
-  std::string name;
-  if (Resolve(path, &name)) Make(name, std::move(bytes));
+  const FileResult<std::string> name = Resolve(path);
+  if (name.ok()) Make(name.value(), std::move(bytes));
 }
 
 bool MemoryStore::Overwrite(const std::string& path, std::string bytes) {
@@ -201,9 +199,10 @@ bool MemoryStore::Has(const std::string& path) const {
   return Find(path) != nullptr;
 }
 
-std::string MemoryStore::Bytes(const std::string& path) const {
+std::optional<std::string> MemoryStore::Bytes(const std::string& path) const {
   const std::string* bytes = View(path);
-  return bytes == nullptr ? std::string() : *bytes;
+  if (bytes == nullptr) return std::nullopt;
+  return *bytes;
 }
 
 const std::string* MemoryStore::View(const std::string& path) const {
@@ -229,28 +228,22 @@ bool MemoryStore::SharedLockHeld(const std::string& path) const {
   return node != nullptr && node->shared > 0;
 }
 
-std::unique_ptr<StoreFile> MemoryStore::OpenForReading(const std::string& path,
-                                                       FileStamp* stamp,
-                                                       FileProblem* problem) {
-  std::string name;
-  if (!Resolve(path, &name)) {
-    *problem = FileProblem::kLinkLoop;
-    return nullptr;
-  }
+FileResult<std::unique_ptr<StoreFile>> MemoryStore::OpenForReading(
+    const std::string& path, FileStamp* stamp) {
+  const FileResult<std::string> resolved = Resolve(path);
+  if (!resolved.ok()) return FileProblem::kLinkLoop;
+  const std::string& name = resolved.value();
   auto file = files_.find(name);
-  if (file == files_.end()) {
-    *problem = FileProblem::kNotFound;
-    return nullptr;
-  }
-  *problem = FileProblem::kNone;
+  if (file == files_.end()) return FileProblem::kNotFound;
   *stamp = file->second->Stamp();
   return std::make_unique<File>(std::make_shared<Opening>(file->second));
 }
 
 std::unique_ptr<StoreFile> MemoryStore::OpenForWriting(const std::string& path,
                                                        FileStamp* stamp) {
-  std::string name;
-  if (!Resolve(path, &name)) return nullptr;
+  const FileResult<std::string> resolved = Resolve(path);
+  if (!resolved.ok()) return nullptr;
+  const std::string& name = resolved.value();
   auto file = files_.find(name);
   std::shared_ptr<Node> node =
       file == files_.end() ? Make(name, std::string()) : file->second;
@@ -259,47 +252,49 @@ std::unique_ptr<StoreFile> MemoryStore::OpenForWriting(const std::string& path,
 }
 
 FileProblem MemoryStore::Lookup(const std::string& path, FileStamp* stamp) {
-  std::string name;
-  if (!Resolve(path, &name)) return FileProblem::kLinkLoop;
+  const FileResult<std::string> resolved = Resolve(path);
+  if (!resolved.ok()) return FileProblem::kLinkLoop;
+  const std::string& name = resolved.value();
   auto file = files_.find(name);
   if (file == files_.end()) return FileProblem::kNotFound;
   if (stamp != nullptr) *stamp = file->second->Stamp();
   return FileProblem::kNone;
 }
 
-bool MemoryStore::StampOfStandardOutput(FileStamp* stamp) {
-  if (stdout_.empty()) return false;
-  return Lookup(stdout_, stamp) == FileProblem::kNone;
+FileResult<FileStamp> MemoryStore::StampOfStandardOutput() {
+  if (stdout_.empty()) return FileProblem::kNotFound;
+  FileStamp stamp;
+  const FileProblem problem = Lookup(stdout_, &stamp);
+  if (problem != FileProblem::kNone) return problem;
+  return stamp;
 }
 
 std::unique_ptr<HeldLock> MemoryStore::LockTableDirectory() {
   return std::make_unique<HeldLock>();
 }
 
-std::unique_ptr<ByteSink> MemoryStore::CreateReplacement(
-    const std::string& path, FileProblem* problem) {
-  std::string name;
-  if (!Resolve(path, &name)) {
-    *problem = FileProblem::kLinkLoop;
-    return nullptr;
-  }
-  *problem = FileProblem::kNone;
+FileResult<std::unique_ptr<ByteSink>> MemoryStore::CreateReplacement(
+    const std::string& path) {
+  const FileResult<std::string> resolved = Resolve(path);
+  if (!resolved.ok()) return FileProblem::kLinkLoop;
+  const std::string& name = resolved.value();
   return std::make_unique<Replacement>(this, name);
 }
 
-bool MemoryStore::ListDirectory(const std::string& directory,
-                                std::vector<std::string>* names) {
-  const size_t before = names->size();
+FileResult<std::vector<std::string>> MemoryStore::ListDirectory(
+    const std::string& directory) {
+  std::vector<std::string> names;
   auto add = [&](const std::string& path) {
     if (path.compare(0, directory.size(), directory) != 0) return;
     std::string name = path.substr(directory.size());
     if (!name.empty() && name.find_first_of("/\\") == std::string::npos) {
-      names->push_back(std::move(name));
+      names.push_back(std::move(name));
     }
   };
   for (const auto& file : files_) add(file.first);
   for (const auto& link : links_) add(link.first);
-  return names->size() != before;
+  if (names.empty()) return FileProblem::kNotFound;
+  return names;
 }
 
 }  // namespace brixnel

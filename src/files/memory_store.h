@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,8 @@ class MemoryStore : public FileStore {
   void Link(const std::string& name, const std::string& target);
   // Returns true if a file is at `path`, links followed.
   bool Has(const std::string& path) const;
-  // Returns the bytes of the file at `path`, links followed ("" if none).
-  std::string Bytes(const std::string& path) const;
+  // Returns the bytes of the file at `path`, links followed, if there is one.
+  std::optional<std::string> Bytes(const std::string& path) const;
   // Returns the bytes of the file at `path` in place, links followed, or
   // null if none: valid until the store next changes that name or file.
   const std::string* View(const std::string& path) const;
@@ -51,21 +52,20 @@ class MemoryStore : public FileStore {
   // Returns true while an open file holds a shared lock of `path`'s file.
   bool SharedLockHeld(const std::string& path) const;
 
-  std::unique_ptr<StoreFile> OpenForReading(const std::string& path,
-                                            FileStamp* stamp,
-                                            FileProblem* problem) override;
+  FileResult<std::unique_ptr<StoreFile>> OpenForReading(
+      const std::string& path, FileStamp* stamp) override;
   std::unique_ptr<StoreFile> OpenForWriting(const std::string& path,
                                             FileStamp* stamp) override;
   FileProblem Lookup(const std::string& path, FileStamp* stamp) override;
-  bool StampOfStandardOutput(FileStamp* stamp) override;
+  FileResult<FileStamp> StampOfStandardOutput() override;
   // Always granted: one process has the store.
   std::unique_ptr<HeldLock> LockTableDirectory() override;
-  std::unique_ptr<ByteSink> CreateReplacement(const std::string& path,
-                                              FileProblem* problem) override;
+  FileResult<std::unique_ptr<ByteSink>> CreateReplacement(
+      const std::string& path) override;
   // The names of files and links that continue `directory` with no further
-  // '/' or '\\'; false if there are none, as for a missing directory.
-  bool ListDirectory(const std::string& directory,
-                     std::vector<std::string>* names) override;
+  // '/' or '\\'; kNotFound if there are none, as for a missing directory.
+  FileResult<std::vector<std::string>> ListDirectory(
+      const std::string& directory) override;
 
  private:
   struct Node;
@@ -73,8 +73,8 @@ class MemoryStore : public FileStore {
   class File;
   class Replacement;
 
-  // Returns the name `path` leads to, links followed; false for a loop.
-  bool Resolve(const std::string& path, std::string* name) const;
+  // Returns the name `path` leads to, links followed, or kLinkLoop.
+  FileResult<std::string> Resolve(const std::string& path) const;
   // Returns the file at `path` (links followed), or null.
   std::shared_ptr<Node> Find(const std::string& path) const;
   // Makes a new file of `bytes` at the name `name` (no link).

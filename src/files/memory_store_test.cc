@@ -22,11 +22,12 @@ FileStamp StampOf(MemoryStore* store, const std::string& path) {
 std::string ReadAll(StoreFile* file) {
   std::string bytes;
   char block[3];
-  size_t got = 0;
-  while (file->Read(block, sizeof block, &got) && got != 0) {
-    bytes.append(block, got);
+  for (;;) {
+    const FileResult<size_t> read = file->Read(block, sizeof block);
+    EXPECT_TRUE(read.ok());
+    if (!read.ok() || read.value() == 0) return bytes;
+    bytes.append(block, read.value());
   }
-  return bytes;
 }
 
 TEST(MemoryStoreTest, StampsFollowIdentityAndContent) {
@@ -54,12 +55,10 @@ TEST(MemoryStoreTest, AnOpenFileKeepsWhatWasReplaced) {
   MemoryStore store;
   store.Put("in", "old bytes");
   FileStamp stamp;
-  FileProblem problem = FileProblem::kIo;
-  auto file = store.OpenForReading("in", &stamp, &problem);
-  ASSERT_NE(file, nullptr);
-  EXPECT_EQ(problem, FileProblem::kNone);
+  auto file = store.OpenForReading("in", &stamp);
+  ASSERT_TRUE(file.ok());
   store.Replace("in", "new");
-  EXPECT_EQ(ReadAll(file.get()), "old bytes");
+  EXPECT_EQ(ReadAll(file.value().get()), "old bytes");
   EXPECT_EQ(store.Bytes("in"), "new");
 }
 
@@ -78,12 +77,11 @@ TEST(MemoryStoreTest, LinksLeadToOneFile) {
   store.Link("loop1", "loop2");
   store.Link("loop2", "loop1");
   FileStamp stamp;
-  FileProblem problem = FileProblem::kNone;
-  EXPECT_EQ(store.OpenForReading("loop1", &stamp, &problem), nullptr);
-  EXPECT_EQ(problem, FileProblem::kLinkLoop);
+  EXPECT_EQ(store.OpenForReading("loop1", &stamp).problem(),
+            FileProblem::kLinkLoop);
   EXPECT_EQ(store.Lookup("loop2", nullptr), FileProblem::kLinkLoop);
-  EXPECT_EQ(store.OpenForReading("none", &stamp, &problem), nullptr);
-  EXPECT_EQ(problem, FileProblem::kNotFound);
+  EXPECT_EQ(store.OpenForReading("none", &stamp).problem(),
+            FileProblem::kNotFound);
 }
 
 TEST(MemoryStoreTest, WritesTruncatesAndExtends) {
@@ -105,9 +103,8 @@ TEST(MemoryStoreTest, LocksBelongToAnOpeningAndItsDuplicates) {
   MemoryStore store;
   store.Put("t", "");
   FileStamp stamp;
-  FileProblem problem;
   auto writer = store.OpenForWriting("t", &stamp);
-  auto reader = store.OpenForReading("t", &stamp, &problem);
+  std::unique_ptr<StoreFile> reader = store.OpenForReading("t", &stamp).value();
   ASSERT_TRUE(writer && reader);
 
   ASSERT_TRUE(reader->LockShared(false));
@@ -139,16 +136,17 @@ TEST(MemoryStoreTest, AReplacementAppearsOnlyWhenClosed) {
   store.Put("out", "old");
   store.Link("alias", "out");
   FileStamp before = StampOf(&store, "out");
-  FileProblem problem = FileProblem::kIo;
   {
-    auto abandoned = store.CreateReplacement("alias", &problem);
+    std::unique_ptr<ByteSink> abandoned =
+        store.CreateReplacement("alias").value();
     ASSERT_NE(abandoned, nullptr);
     abandoned->Write("lost", 4);
   }
   EXPECT_EQ(store.Bytes("out"), "old");
-  auto sink = store.CreateReplacement("alias", &problem);
-  ASSERT_NE(sink, nullptr);
-  EXPECT_EQ(problem, FileProblem::kNone);
+  FileResult<std::unique_ptr<ByteSink>> created =
+      store.CreateReplacement("alias");
+  ASSERT_TRUE(created.ok());
+  ByteSink* sink = created.value().get();
   sink->Write("new", 3);
   EXPECT_EQ(store.Bytes("out"), "old");
   EXPECT_TRUE(sink->Close());
@@ -177,12 +175,12 @@ TEST(MemoryStoreTest, AViewIsTheFilesOwnBytesThroughLinks) {
 
 TEST(MemoryStoreTest, StandardOutputIsAFileOnlyWhenNamed) {
   MemoryStore store;
-  FileStamp stamp;
-  EXPECT_FALSE(store.StampOfStandardOutput(&stamp));
+  EXPECT_EQ(store.StampOfStandardOutput().problem(), FileProblem::kNotFound);
   store.Put("log", "");
   store.SetStandardOutput("log");
-  ASSERT_TRUE(store.StampOfStandardOutput(&stamp));
-  EXPECT_TRUE(stamp.SameFile(StampOf(&store, "log")));
+  const FileResult<FileStamp> stamp = store.StampOfStandardOutput();
+  ASSERT_TRUE(stamp.ok());
+  EXPECT_TRUE(stamp.value().SameFile(StampOf(&store, "log")));
 }
 
 // Both programs run over the store as they run over a disk: the tables a
@@ -197,8 +195,9 @@ TEST(MemoryStoreTest, BothProgramsRunOverIt) {
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.output, "");
   const ReferenceOutcome expected = ReferenceConvert(input);
-  EXPECT_EQ(ToHex(store.Bytes("switches.lmp")), ToHex(expected.switches));
-  EXPECT_EQ(ToHex(store.Bytes("animated.lmp")), ToHex(expected.animated));
+  ASSERT_TRUE(store.Has("switches.lmp") && store.Has("animated.lmp"));
+  EXPECT_EQ(ToHex(*store.Bytes("switches.lmp")), ToHex(expected.switches));
+  EXPECT_EQ(ToHex(*store.Bytes("animated.lmp")), ToHex(expected.animated));
   EXPECT_EQ(store.Paths(), (std::vector<std::string>{"animated.lmp", "defs.DAT",
                                                      "switches.lmp"}));
 
@@ -208,13 +207,15 @@ TEST(MemoryStoreTest, BothProgramsRunOverIt) {
   EXPECT_EQ(dumped.status, 0);
   EXPECT_EQ(dumped.error_output, "");
   EXPECT_EQ(out.text, "");
-  store.Put("again.DAT", store.Bytes("back.DAT"));
+  ASSERT_TRUE(store.Has("back.DAT"));
+  store.Put("again.DAT", *store.Bytes("back.DAT"));
   store.Replace("switches.lmp", "");
   store.Replace("animated.lmp", "");
   const char* again[] = {"brixnel", "again.DAT"};
   EXPECT_EQ(RunProgram(2, again, &store).status, 0);
-  EXPECT_EQ(ToHex(store.Bytes("switches.lmp")), ToHex(expected.switches));
-  EXPECT_EQ(ToHex(store.Bytes("animated.lmp")), ToHex(expected.animated));
+  ASSERT_TRUE(store.Has("switches.lmp") && store.Has("animated.lmp"));
+  EXPECT_EQ(ToHex(*store.Bytes("switches.lmp")), ToHex(expected.switches));
+  EXPECT_EQ(ToHex(*store.Bytes("animated.lmp")), ToHex(expected.animated));
 }
 
 }  // namespace

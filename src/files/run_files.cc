@@ -14,28 +14,21 @@ class CheckedSource : public ByteSource {
   CheckedSource(std::unique_ptr<StoreFile> file, const FileStamp& expected)
       : file_(std::move(file)), expected_(expected) {}
 
-  bool Read(char* buffer, size_t capacity, size_t* got) override {
-    *got = 0;
-    if (ended_) return true;  // no second read just to see the end again
-    size_t n = 0;
-    FileStamp now;
-    if (!file_->Read(buffer, capacity, &n) || !file_->Stamp(&now)) {
-      problem_ = FileProblem::kIo;
-      return false;
-    }
-    if (now != expected_) {
-      problem_ = FileProblem::kChanged;
-      return false;
-    }
+  FileResult<size_t> Read(char* buffer, size_t capacity) override {
+    if (ended_) return size_t{0};  // no second read just to see the end again
+    const FileResult<size_t> read = file_->Read(buffer, capacity);
+    if (!read.ok()) return FileProblem::kIo;
+    const FileResult<FileStamp> now = file_->Stamp();
+    if (!now.ok()) return FileProblem::kIo;
+    if (now.value() != expected_) return FileProblem::kChanged;
     // A short read that ends at the size the stamp has just confirmed is the
     // end of the file: the read after it could only find nothing, so it is
     // not made (a small file is read with one read and one stamp).
+    const size_t n = read.value();
     offset_ += n;
-    ended_ = n == 0 || (n < capacity && offset_ == now.size);
-    *got = n;
-    return true;
+    ended_ = n == 0 || (n < capacity && offset_ == now.value().size);
+    return n;
   }
-  FileProblem problem() const override { return problem_; }
   uint64_t expected_size() const override { return expected_.size; }
 
  private:
@@ -43,13 +36,12 @@ class CheckedSource : public ByteSource {
   FileStamp expected_;
   uint64_t offset_ = 0;  // bytes read so far
   bool ended_ = false;
-  FileProblem problem_ = FileProblem::kNone;
 };
 
 // A table, written in place.
-class TableSink : public ByteSink {
+class TableFile : public CuttableSink {
  public:
-  explicit TableSink(std::unique_ptr<StoreFile> file)
+  explicit TableFile(std::unique_ptr<StoreFile> file)
       : file_(std::move(file)) {}
 
   size_t Write(const char* data, size_t size) override {
@@ -72,18 +64,17 @@ class ReadLocks : public HeldLock {
 
 RunFiles::~RunFiles() = default;
 
-std::unique_ptr<ByteSource> RunFiles::OpenInput(const std::string& path,
-                                                FileProblem* problem) {
+FileResult<std::unique_ptr<ByteSource>> RunFiles::OpenInput(
+    const std::string& path) {
   FileStamp stamp;
-  FileProblem why = FileProblem::kNone;
-  std::unique_ptr<StoreFile> file = store_->OpenForReading(path, &stamp, &why);
-  if (problem != nullptr) *problem = why;
-  if (file == nullptr) return nullptr;
+  FileResult<std::unique_ptr<StoreFile>> file =
+      store_->OpenForReading(path, &stamp);
+  if (!file.ok()) return file.problem();
   // A later opening that finds another file, or this one changed, is handed
   // out all the same: its first read fails, which the run reports as a read
   // error of the input.
   const FileStamp& first = inputs_.emplace(path, stamp).first->second;
-  return std::make_unique<CheckedSource>(std::move(file), first);
+  return std::make_unique<CheckedSource>(std::move(file.value()), first);
 }
 
 FileProblem RunFiles::Lookup(const std::string& path) {
@@ -132,17 +123,16 @@ bool RunFiles::IsAnotherTable(const std::string& name, const FileStamp& stamp,
   return false;
 }
 
-std::unique_ptr<ByteSink> RunFiles::OpenTable(const std::string& name,
-                                              uint64_t* old_size) {
+FileSystem::OpenedTable RunFiles::OpenTable(const std::string& name) {
   if (directory_lock_ == nullptr) {
     directory_lock_ = store_->LockTableDirectory();
-    if (directory_lock_ == nullptr) return nullptr;
+    if (directory_lock_ == nullptr) return {};
   }
   // The open below creates a missing table, so a table refused because the
   // other table's name cannot be looked up (a loop of links, a directory that
   // may not be entered) is refused before it, not left behind empty.
   std::vector<OtherTable> others;
-  if (!LookUpOtherTables(name, &others)) return nullptr;
+  if (!LookUpOtherTables(name, &others)) return {};
   // Opened without truncation first, so that a table that turns out to be
   // the input or another table (the same file by name or link), or that
   // another run is writing, is left untouched. The open creates a table that
@@ -150,8 +140,8 @@ std::unique_ptr<ByteSink> RunFiles::OpenTable(const std::string& name,
   // it points at a table not made yet.
   FileStamp stamp;
   std::unique_ptr<StoreFile> file = store_->OpenForWriting(name, &stamp);
-  if (file == nullptr) return nullptr;
-  if (IsInput(stamp) || IsAnotherTable(name, stamp, others)) return nullptr;
+  if (file == nullptr) return {};
+  if (IsInput(stamp) || IsAnotherTable(name, stamp, others)) return {};
   // The lock goes with the open file, held by its duplicate until the run
   // ends. A run waits for it a moment while another run holds it (a run that
   // ends by a signal releases the directory's lock and its tables' locks one
@@ -159,37 +149,32 @@ std::unique_ptr<ByteSink> RunFiles::OpenTable(const std::string& name,
   // wait for nothing while they hold a table, and a run waits for another
   // run's table only a moment, so no arrangement of links can make two runs,
   // or a run and a dump, wait for each other.
-  if (!LockTableForWriting(file.get(), waits_)) return nullptr;
+  if (!LockTableForWriting(file.get(), waits_)) return {};
   std::unique_ptr<StoreFile> held = file->Duplicate();
-  if (held == nullptr) return nullptr;
-  *old_size = stamp.size;
+  if (held == nullptr) return {};
   tables_[name] = {stamp, std::move(held)};
-  return std::make_unique<TableSink>(std::move(file));
+  return {std::make_unique<TableFile>(std::move(file)), stamp.size};
 }
 
-std::unique_ptr<ByteSink> RunFiles::CreateOutput(const std::string& path,
-                                                 FileProblem* problem) {
-  FileProblem why = FileProblem::kNone;
+FileResult<std::unique_ptr<ByteSink>> RunFiles::CreateOutput(
+    const std::string& path) {
   FileStamp stamp;
   const FileProblem found = store_->Lookup(path, &stamp);
   if (found == FileProblem::kNone && IsInput(stamp)) {
-    why = FileProblem::kIsInput;
-  } else if (found != FileProblem::kNone && found != FileProblem::kNotFound) {
-    why = found;  // whether it is an input cannot be known
+    return FileProblem::kIsInput;
   }
-  std::unique_ptr<ByteSink> sink;
-  if (why == FileProblem::kNone) sink = store_->CreateReplacement(path, &why);
-  if (problem != nullptr) *problem = why;
-  return sink;
+  if (found != FileProblem::kNone && found != FileProblem::kNotFound) {
+    return found;  // whether it is an input cannot be known
+  }
+  return store_->CreateReplacement(path);
 }
 
-std::unique_ptr<HeldLock> RunFiles::LockForReading(
-    const std::vector<std::string>& paths, size_t* failed,
-    FileProblem* problem) {
+FileResult<std::unique_ptr<HeldLock>> RunFiles::LockForReading(
+    const std::vector<std::string>& paths, size_t* failed) {
   std::vector<FileStamp> stamps;
-  std::unique_ptr<HeldLock> locks =
-      LockTablesForReading(store_, paths, &stamps, failed, problem);
-  if (locks == nullptr) return nullptr;
+  FileResult<std::unique_ptr<HeldLock>> locks =
+      LockTablesForReading(store_, paths, &stamps, failed);
+  if (!locks.ok()) return locks;
   // The locked files become the first openings of their paths, so that
   // reading a path that has come to name another file fails as a change.
   for (size_t i = 0; i < paths.size(); ++i)
@@ -199,16 +184,16 @@ std::unique_ptr<HeldLock> RunFiles::LockForReading(
 
 bool RunFiles::NamesStandardOutput(const std::string& path) {
   FileStamp named;
-  FileStamp out;
-  return store_->Lookup(path, &named) == FileProblem::kNone &&
-         store_->StampOfStandardOutput(&out) && out.SameFile(named);
+  if (store_->Lookup(path, &named) != FileProblem::kNone) return false;
+  const FileResult<FileStamp> out = store_->StampOfStandardOutput();
+  return out.ok() && out.value().SameFile(named);
 }
 
 bool RunFiles::IsStandardOutput(const std::string& path) {
   auto input = inputs_.find(path);
-  FileStamp out;
-  return input != inputs_.end() && store_->StampOfStandardOutput(&out) &&
-         out.SameFile(input->second);
+  if (input == inputs_.end()) return false;
+  const FileResult<FileStamp> out = store_->StampOfStandardOutput();
+  return out.ok() && out.value().SameFile(input->second);
 }
 
 bool LockTableForWriting(StoreFile* file, const TableWaits& waits) {
@@ -236,18 +221,20 @@ bool LockTableForWriting(StoreFile* file, const TableWaits& waits) {
   }
 }
 
-std::unique_ptr<HeldLock> LockTablesForReading(
+FileResult<std::unique_ptr<HeldLock>> LockTablesForReading(
     FileStore* store, const std::vector<std::string>& paths,
-    std::vector<FileStamp>* stamps, size_t* failed, FileProblem* problem) {
+    std::vector<FileStamp>* stamps, size_t* failed) {
   auto locks = std::make_unique<ReadLocks>();
   std::vector<std::unique_ptr<StoreFile>>& files = locks->files;
   for (size_t i = 0; i < paths.size(); ++i) {
     FileStamp stamp;
-    files.push_back(store->OpenForReading(paths[i], &stamp, problem));
-    if (files.back() == nullptr) {
+    FileResult<std::unique_ptr<StoreFile>> file =
+        store->OpenForReading(paths[i], &stamp);
+    if (!file.ok()) {
       *failed = i;
-      return nullptr;
+      return file.problem();
     }
+    files.push_back(std::move(file.value()));
   }
   // All or none: a file that is taken makes the reader let go of the others
   // and wait for that file alone, then try the others again without waiting.
@@ -265,21 +252,19 @@ std::unique_ptr<HeldLock> LockTablesForReading(
     for (auto& file : files) file->Unlock();
     if (!files[taken]->LockShared(true)) {
       *failed = taken;
-      *problem = FileProblem::kIo;
-      return nullptr;
+      return FileProblem::kIo;
     }
     waited = taken;
   }
   for (size_t i = 0; i < files.size(); ++i) {
-    stamps->emplace_back();
-    if (!files[i]->Stamp(&stamps->back())) {
+    const FileResult<FileStamp> stamp = files[i]->Stamp();
+    if (!stamp.ok()) {
       *failed = i;
-      *problem = FileProblem::kIo;
-      return nullptr;
+      return FileProblem::kIo;
     }
+    stamps->push_back(stamp.value());
   }
-  *problem = FileProblem::kNone;
-  return locks;
+  return std::unique_ptr<HeldLock>(std::move(locks));
 }
 
 }  // namespace brixnel

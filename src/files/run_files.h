@@ -55,25 +55,22 @@ class RunFiles : public FileSystem {
   RunFiles(const RunFiles&) = delete;
   RunFiles& operator=(const RunFiles&) = delete;
 
-  using FileSystem::OpenInput;
-  std::unique_ptr<ByteSource> OpenInput(const std::string& path,
-                                        FileProblem* problem) override;
+  FileResult<std::unique_ptr<ByteSource>> OpenInput(
+      const std::string& path) override;
   FileProblem Lookup(const std::string& path) override;
   void SetTableNames(const std::vector<std::string>& names) override {
     table_names_ = names;
   }
-  std::unique_ptr<ByteSink> OpenTable(const std::string& name,
-                                      uint64_t* old_size) override;
-  std::unique_ptr<ByteSink> CreateOutput(const std::string& path,
-                                         FileProblem* problem) override;
-  std::unique_ptr<HeldLock> LockForReading(
-      const std::vector<std::string>& paths, size_t* failed,
-      FileProblem* problem) override;
+  OpenedTable OpenTable(const std::string& name) override;
+  FileResult<std::unique_ptr<ByteSink>> CreateOutput(
+      const std::string& path) override;
+  FileResult<std::unique_ptr<HeldLock>> LockForReading(
+      const std::vector<std::string>& paths, size_t* failed) override;
   bool IsStandardOutput(const std::string& path) override;
   bool NamesStandardOutput(const std::string& path) override;
-  bool ListDirectory(const std::string& directory,
-                     std::vector<std::string>* names) override {
-    return store_->ListDirectory(directory, names);
+  FileResult<std::vector<std::string>> ListDirectory(
+      const std::string& directory) override {
+    return store_->ListDirectory(directory);
   }
 
  private:
@@ -123,11 +120,11 @@ bool LockTableForWriting(StoreFile* file, const TableWaits& waits);
 // the lock of another: a reader that finds a file taken lets go of all and
 // waits for that one alone, so no run ever waits for a reader that waits for
 // a run. Returns the locks with each file's stamp, read once all were held,
-// in *stamps; null if a file cannot be opened or locked, with its index in
-// *failed and the reason in *problem.
-std::unique_ptr<HeldLock> LockTablesForReading(
+// in *stamps; or why a file cannot be opened or locked, with its index in
+// *failed.
+FileResult<std::unique_ptr<HeldLock>> LockTablesForReading(
     FileStore* store, const std::vector<std::string>& paths,
-    std::vector<FileStamp>* stamps, size_t* failed, FileProblem* problem);
+    std::vector<FileStamp>* stamps, size_t* failed);
 
 }  // namespace brixnel
 

@@ -17,15 +17,15 @@ namespace {
 const char kSwitches[] = "switches.lmp";
 const char kAnimated[] = "animated.lmp";
 
-// Reads everything `source` gives; false at a failed read.
-bool ReadAll(ByteSource* source, std::string* bytes) {
+// Reads everything `source` gives; returns why a read failed, or kNone.
+FileProblem ReadAll(ByteSource* source, std::string* bytes) {
   char block[4];
-  size_t got = 0;
-  do {
-    if (!source->Read(block, sizeof block, &got)) return false;
-    bytes->append(block, got);
-  } while (got != 0);
-  return true;
+  for (;;) {
+    const FileResult<size_t> read = source->Read(block, sizeof block);
+    if (!read.ok()) return read.problem();
+    if (read.value() == 0) return FileProblem::kNone;
+    bytes->append(block, read.value());
+  }
 }
 
 TEST(RunFilesTest, ATableIsNeverAnInputNorTheOtherTable) {
@@ -46,7 +46,7 @@ TEST(RunFilesTest, ATableIsNeverAnInputNorTheOtherTable) {
     store.Link(c.link, c.target);
     RunFiles files(&store);
     files.SetTableNames({kSwitches, kAnimated});
-    ASSERT_NE(files.OpenInput("defs.DAT"), nullptr);
+    ASSERT_TRUE(files.OpenInput("defs.DAT").ok());
     std::unique_ptr<ByteSink> first = files.CreateTable(kSwitches);
     EXPECT_EQ(store.Bytes("defs.DAT"), "input");  // left untouched
     if (c.refused != nullptr) {
@@ -84,25 +84,23 @@ TEST(RunFilesTest, ATableIsTruncatedOnlyOnceItIsLockedForTheRun) {
   // The run keeps its table's lock after closing it, until it ends.
   EXPECT_TRUE(table->Close());
   FileStamp stamp;
-  FileProblem problem;
-  auto reader = store.OpenForReading(kSwitches, &stamp, &problem);
-  ASSERT_NE(reader, nullptr);
-  EXPECT_FALSE(reader->LockShared(false));
+  auto reader = store.OpenForReading(kSwitches, &stamp);
+  ASSERT_TRUE(reader.ok());
+  EXPECT_FALSE(reader.value()->LockShared(false));
 }
 
 TEST(RunFilesTest, EveryOpeningMustFindWhatTheFirstFound) {
   enum Change { kNone, kRewritten, kRenamedOver, kUnseen };
   const struct {
     Change change;
-    bool read_ok;
-    FileProblem problem;
+    FileProblem problem;  // of the second reading
     std::string bytes;
   } cases[] = {
-      {kNone, true, FileProblem::kNone, "12345678"},
-      {kRewritten, false, FileProblem::kChanged, ""},
-      {kRenamedOver, false, FileProblem::kChanged, ""},
+      {kNone, FileProblem::kNone, "12345678"},
+      {kRewritten, FileProblem::kChanged, ""},
+      {kRenamedOver, FileProblem::kChanged, ""},
       // Only its bytes show this change: the input's checksum catches it.
-      {kUnseen, true, FileProblem::kNone, "abcdefgh"},
+      {kUnseen, FileProblem::kNone, "abcdefgh"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.change);
@@ -111,17 +109,17 @@ TEST(RunFilesTest, EveryOpeningMustFindWhatTheFirstFound) {
     RunFiles files(&store);
     std::string first;
     auto source = files.OpenInput("in");
-    ASSERT_TRUE(source && ReadAll(source.get(), &first));
-    EXPECT_EQ(source->expected_size(), 8u);
+    ASSERT_TRUE(source.ok());
+    ASSERT_EQ(ReadAll(source.value().get(), &first), FileProblem::kNone);
+    EXPECT_EQ(source.value()->expected_size(), 8u);
     if (c.change == kRewritten) store.Put("in", "1234");
     if (c.change == kRenamedOver) store.Replace("in", "12345678");
     if (c.change == kUnseen) store.Overwrite("in", "abcdefgh");
     auto again = files.OpenInput("in");
-    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(again.ok());
     std::string bytes;
-    EXPECT_EQ(ReadAll(again.get(), &bytes), c.read_ok);
-    EXPECT_EQ(again->problem(), c.problem);
-    if (c.read_ok) {
+    EXPECT_EQ(ReadAll(again.value().get(), &bytes), c.problem);
+    if (c.problem == FileProblem::kNone) {
       EXPECT_EQ(bytes, c.bytes);
     }
   }
@@ -133,33 +131,29 @@ TEST(RunFilesTest, AReadingLocksTheTablesItThenReads) {
   store.Put(kAnimated, "a");
   RunFiles files(&store);
   size_t failed = 9;
-  FileProblem problem = FileProblem::kIo;
   {
-    auto locks =
-        files.LockForReading({kSwitches, kAnimated}, &failed, &problem);
-    ASSERT_NE(locks, nullptr);
-    EXPECT_EQ(problem, FileProblem::kNone);
+    auto locks = files.LockForReading({kSwitches, kAnimated}, &failed);
+    ASSERT_TRUE(locks.ok());
+    ASSERT_NE(locks.value(), nullptr);
     EXPECT_TRUE(store.SharedLockHeld(kSwitches));
     EXPECT_TRUE(store.SharedLockHeld(kAnimated));
     // A name that has come to lead elsewhere since the lock is a change.
     store.Replace(kAnimated, "a");
     std::string bytes;
     auto source = files.OpenInput(kAnimated);
-    ASSERT_NE(source, nullptr);
-    EXPECT_FALSE(ReadAll(source.get(), &bytes));
-    EXPECT_EQ(source->problem(), FileProblem::kChanged);
+    ASSERT_TRUE(source.ok());
+    EXPECT_EQ(ReadAll(source.value().get(), &bytes), FileProblem::kChanged);
   }
   EXPECT_FALSE(store.SharedLockHeld(kSwitches));
 
   ASSERT_TRUE(store.Hold(kSwitches));  // a run writes it: nothing waits here
-  EXPECT_EQ(files.LockForReading({kAnimated, kSwitches}, &failed, &problem),
-            nullptr);
+  EXPECT_EQ(files.LockForReading({kAnimated, kSwitches}, &failed).problem(),
+            FileProblem::kIo);
   EXPECT_EQ(failed, 1u);
-  EXPECT_EQ(problem, FileProblem::kIo);
   EXPECT_FALSE(store.SharedLockHeld(kAnimated));  // let go of while waiting
-  EXPECT_EQ(files.LockForReading({"none"}, &failed, &problem), nullptr);
+  EXPECT_EQ(files.LockForReading({"none"}, &failed).problem(),
+            FileProblem::kNotFound);
   EXPECT_EQ(failed, 0u);
-  EXPECT_EQ(problem, FileProblem::kNotFound);
 }
 
 TEST(RunFilesTest, AnOutputIsNoInputAndAppearsWhole) {
@@ -168,15 +162,14 @@ TEST(RunFilesTest, AnOutputIsNoInputAndAppearsWhole) {
   store.Link("alias", kSwitches);
   store.Link("loop", "loop");
   RunFiles files(&store);
-  ASSERT_NE(files.OpenInput(kSwitches), nullptr);
-  FileProblem problem = FileProblem::kNone;
-  EXPECT_EQ(files.CreateOutput("alias", &problem), nullptr);
-  EXPECT_EQ(problem, FileProblem::kIsInput);
-  EXPECT_EQ(files.CreateOutput("loop", &problem), nullptr);
-  EXPECT_EQ(problem, FileProblem::kLinkLoop);  // whether an input: unknown
-  auto out = files.CreateOutput("text.DAT", &problem);
+  ASSERT_TRUE(files.OpenInput(kSwitches).ok());
+  EXPECT_EQ(files.CreateOutput("alias").problem(), FileProblem::kIsInput);
+  // Whether it is an input is unknown.
+  EXPECT_EQ(files.CreateOutput("loop").problem(), FileProblem::kLinkLoop);
+  auto created = files.CreateOutput("text.DAT");
+  ASSERT_TRUE(created.ok());
+  ByteSink* out = created.value().get();
   ASSERT_NE(out, nullptr);
-  EXPECT_EQ(problem, FileProblem::kNone);
   EXPECT_EQ(out->Write("text", 4), 4u);
   EXPECT_FALSE(store.Has("text.DAT"));
   EXPECT_TRUE(out->Close());
@@ -189,7 +182,7 @@ TEST(RunFilesTest, KnowsStandardOutputByItsFile) {
   store.Put("log", "");
   store.Link("/dev/fd/1", "log");
   RunFiles files(&store);
-  ASSERT_NE(files.OpenInput(kSwitches), nullptr);
+  ASSERT_TRUE(files.OpenInput(kSwitches).ok());
   EXPECT_FALSE(files.IsStandardOutput(kSwitches));
   EXPECT_FALSE(files.NamesStandardOutput("/dev/fd/1"));  // none known yet
   store.SetStandardOutput("log");

@@ -2,13 +2,7 @@
 
 #include <cstring>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <errno.h>
-#include <poll.h>
-#include <unistd.h>
-#endif
+#include "platform/handle_io.h"
 
 namespace brixnel {
 namespace {
@@ -16,33 +10,9 @@ namespace {
 // The writers alive, newest first, for FlushConsoleWriters().
 ConsoleWriter* newest_writer = nullptr;
 
-// Writes `size` bytes as they are. A handle that takes nothing for now is
-// waited on, not taken for a failure.
+// Writes `size` bytes as they are, waiting while the handle takes nothing.
 bool WriteRawWaiting(ConsoleHandle handle, const char* data, size_t size) {
-  while (size > 0) {
-#ifdef _WIN32
-    DWORD ask = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
-    DWORD n = 0;
-    if (!WriteFile(handle, data, ask, &n, nullptr)) return false;
-    if (n == 0) {
-      Sleep(1);  // a pipe in no-wait mode that is full
-      continue;
-    }
-#else
-    ssize_t n = ::write(handle, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
-      struct pollfd ready = {handle, POLLOUT, 0};
-      if (::poll(&ready, 1, -1) < 0 && errno != EINTR) return false;
-      continue;
-    }
-    if (n == 0) return false;
-#endif
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
+  return WriteAll(handle, data, size) == size;
 }
 
 }  // namespace
@@ -103,12 +73,15 @@ ConsoleWriter::~ConsoleWriter() {
 }
 
 size_t ConsoleWriter::Write(const char* data, size_t size) {
-  if (failed_ || size == 0) return 0;
+  if (problem_ != FileProblem::kNone || size == 0) return 0;
   if (size > capacity_ - used_) {
-    if (!Flush()) return 0;
+    if (Flush() != FileProblem::kNone) return 0;
     if (size >= capacity_) {
-      failed_ = !WriteAllWaiting(handle_, {data, size}, line_end_);
-      return failed_ ? 0 : size;
+      if (!WriteAllWaiting(handle_, {data, size}, line_end_)) {
+        problem_ = FileProblem::kIo;
+        return 0;
+      }
+      return size;
     }
   }
   std::memcpy(block_ + used_, data, size);
@@ -116,17 +89,16 @@ size_t ConsoleWriter::Write(const char* data, size_t size) {
   return size;
 }
 
-bool ConsoleWriter::Cut(uint64_t /*size*/) { return false; }
-
-bool ConsoleWriter::Flush() {
-  if (used_ > 0 && !failed_) {
-    failed_ = !WriteAllWaiting(handle_, {block_, used_}, line_end_);
+FileProblem ConsoleWriter::Flush() {
+  if (used_ > 0 && problem_ == FileProblem::kNone &&
+      !WriteAllWaiting(handle_, {block_, used_}, line_end_)) {
+    problem_ = FileProblem::kIo;
   }
   used_ = 0;
-  return !failed_;
+  return problem_;
 }
 
-bool ConsoleWriter::Close() { return Flush(); }
+bool ConsoleWriter::Close() { return Flush() == FileProblem::kNone; }
 
 void FlushConsoleWriters() {
   for (ConsoleWriter* writer = newest_writer; writer != nullptr;

@@ -43,7 +43,8 @@ bool WriteAllWaiting(ConsoleHandle handle, std::string_view bytes,
 // the caller's block and written through WriteAllWaiting() when the block is
 // full, at Flush() and Close(), on destruction, and at FlushConsoleWriters();
 // a write larger than the block goes out directly. Once a write has failed,
-// later bytes are dropped and Close() returns false. Not thread-safe.
+// the writer keeps that problem: later bytes are dropped and Close() returns
+// false. Not thread-safe.
 class ConsoleWriter : public ByteSink {
  public:
   // Writes to `handle` (not owned, never closed) with LF written as
@@ -58,10 +59,9 @@ class ConsoleWriter : public ByteSink {
 
   // Gathers `size` bytes; returns `size`, or 0 once writing has failed.
   size_t Write(const char* data, size_t size) override;
-  // A stream cannot be cut: returns false.
-  bool Cut(uint64_t size) override;
-  // Writes out what is gathered; returns false if any write failed.
-  bool Flush();
+  // Writes out what is gathered; returns kIo if any write failed, now or
+  // before, else kNone.
+  FileProblem Flush();
   // Flush(); the handle stays open, and the writer may still be written to.
   bool Close() override;
 
@@ -73,7 +73,9 @@ class ConsoleWriter : public ByteSink {
   char* block_;
   size_t capacity_;
   size_t used_ = 0;
-  bool failed_ = false;
+  // kIo from the first failed write on (kNone before): it allocates
+  // nothing, for a writer that may run after memory has run out.
+  FileProblem problem_ = FileProblem::kNone;
   ConsoleWriter* next_ = nullptr;  // the next writer alive, newest first
 };
 

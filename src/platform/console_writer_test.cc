@@ -125,7 +125,6 @@ TEST(ConsoleWriterTest, GathersUntilFlushedAndWritesOutOnDestruction) {
     EXPECT_EQ(6u, writer.Write("one\ntw", 6));
     EXPECT_EQ(3u, writer.Write("o\n!", 3));
     EXPECT_EQ(0u, writer.Write("", 0));
-    EXPECT_FALSE(writer.Cut(0));
   }
   pipe.Finish();
   EXPECT_EQ(
@@ -223,7 +222,7 @@ TEST(ConsoleWriterTest, AFailedWriteIsReportedAndDropsWhatFollows) {
   EXPECT_FALSE(writer.Close());
   EXPECT_EQ(0u, writer.Write("more", 4));
   EXPECT_EQ(0u, writer.Write("far more than the block", 23));
-  EXPECT_FALSE(writer.Flush());
+  EXPECT_EQ(FileProblem::kIo, writer.Flush());
   ::sigaction(SIGPIPE, &old, nullptr);
   ::close(fds[1]);
 }

@@ -16,14 +16,14 @@ class DiskFile : public StoreFile {
  public:
   explicit DiskFile(OsFile file) : file_(std::move(file)) {}
 
-  bool Read(char* buffer, size_t capacity, size_t* got) override {
-    return file_.Read(buffer, capacity, got);
+  FileResult<size_t> Read(char* buffer, size_t capacity) override {
+    return file_.Read(buffer, capacity);
   }
   size_t Write(const char* data, size_t size) override {
     return file_.Write(data, size);
   }
   bool Truncate(uint64_t size) override { return file_.Truncate(size); }
-  bool Stamp(FileStamp* stamp) const override { return file_.Stamp(stamp); }
+  FileResult<FileStamp> Stamp() const override { return file_.Stamp(); }
   bool TryLockExclusive() override { return file_.TryLockExclusive(); }
   bool LockShared(bool wait) override { return file_.LockShared(wait); }
   void Unlock() override { file_.Unlock(); }
@@ -47,7 +47,6 @@ class OutputSink : public ByteSink {
   size_t Write(const char* data, size_t size) override {
     return file_->Write(data, size);
   }
-  bool Cut(uint64_t /*size*/) override { return false; }
   bool Close() override { return file_->Commit(); }
 
  private:
@@ -61,12 +60,11 @@ class DirectoryLock : public HeldLock {
 
 }  // namespace
 
-std::unique_ptr<StoreFile> DiskStore::OpenForReading(const std::string& path,
-                                                     FileStamp* stamp,
-                                                     FileProblem* problem) {
-  OsFile file = OsFile::OpenRegularForReading(path, stamp, problem);
-  if (!file.is_open()) return nullptr;
-  return std::make_unique<DiskFile>(std::move(file));
+FileResult<std::unique_ptr<StoreFile>> DiskStore::OpenForReading(
+    const std::string& path, FileStamp* stamp) {
+  FileResult<OsFile> file = OsFile::OpenRegularForReading(path, stamp);
+  if (!file.ok()) return file.problem();
+  return std::make_unique<DiskFile>(std::move(file.value()));
 }
 
 std::unique_ptr<StoreFile> DiskStore::OpenForWriting(const std::string& path,
@@ -80,8 +78,8 @@ FileProblem DiskStore::Lookup(const std::string& path, FileStamp* stamp) {
   return OsFile::Lookup(path, stamp);
 }
 
-bool DiskStore::StampOfStandardOutput(FileStamp* stamp) {
-  return OsFile::StampOfStandardOutput(stamp);
+FileResult<FileStamp> DiskStore::StampOfStandardOutput() {
+  return OsFile::StampOfStandardOutput();
 }
 
 std::unique_ptr<HeldLock> DiskStore::LockTableDirectory() {
@@ -90,28 +88,33 @@ std::unique_ptr<HeldLock> DiskStore::LockTableDirectory() {
   return held;
 }
 
-std::unique_ptr<ByteSink> DiskStore::CreateReplacement(const std::string& path,
-                                                       FileProblem* problem) {
+FileResult<std::unique_ptr<ByteSink>> DiskStore::CreateReplacement(
+    const std::string& path) {
   auto file = std::make_unique<OutputFile>();
-  if (!file->Open(path, problem)) return nullptr;
+  const FileProblem problem = file->Open(path);
+  if (problem != FileProblem::kNone) return problem;
   return std::make_unique<OutputSink>(std::move(file));
 }
 
-bool DiskStore::ListDirectory(const std::string& directory,
-                              std::vector<std::string>* names) {
+FileResult<std::vector<std::string>> DiskStore::ListDirectory(
+    const std::string& directory) {
   std::error_code ec;
   std::filesystem::directory_iterator it(directory.empty() ? "." : directory,
                                          ec);
   const std::filesystem::directory_iterator end;
-  if (ec) return false;
+  if (ec) {
+    return ec == std::errc::no_such_file_or_directory ? FileProblem::kNotFound
+                                                      : FileProblem::kIo;
+  }
+  std::vector<std::string> names;
   for (; !ec && it != end; it.increment(ec)) {
     try {
-      names->push_back(it->path().filename().string());
+      names.push_back(it->path().filename().string());
     } catch (const std::exception&) {
       continue;
     }
   }
-  return true;
+  return names;
 }
 
 }  // namespace brixnel

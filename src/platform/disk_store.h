@@ -17,20 +17,19 @@ namespace brixnel {
 // another user's link is not followed and another user's file not written.
 class DiskStore : public FileStore {
  public:
-  std::unique_ptr<StoreFile> OpenForReading(const std::string& path,
-                                            FileStamp* stamp,
-                                            FileProblem* problem) override;
+  FileResult<std::unique_ptr<StoreFile>> OpenForReading(
+      const std::string& path, FileStamp* stamp) override;
   std::unique_ptr<StoreFile> OpenForWriting(const std::string& path,
                                             FileStamp* stamp) override;
   FileProblem Lookup(const std::string& path, FileStamp* stamp) override;
-  bool StampOfStandardOutput(FileStamp* stamp) override;
+  FileResult<FileStamp> StampOfStandardOutput() override;
   std::unique_ptr<HeldLock> LockTableDirectory() override;
-  std::unique_ptr<ByteSink> CreateReplacement(const std::string& path,
-                                              FileProblem* problem) override;
+  FileResult<std::unique_ptr<ByteSink>> CreateReplacement(
+      const std::string& path) override;
   // A name this code page cannot spell is left out: it cannot be opened
   // either.
-  bool ListDirectory(const std::string& directory,
-                     std::vector<std::string>* names) override;
+  FileResult<std::vector<std::string>> ListDirectory(
+      const std::string& directory) override;
 };
 
 }  // namespace brixnel

@@ -23,10 +23,9 @@ class OsFile {
   // Opens the existing regular file `path` for reading. Something that is no
   // regular file once links are followed (a directory, FIFO, socket or
   // device) is refused without waiting on it. Stores the open file's stamp
-  // in *stamp; returns a closed OsFile on failure, with the reason in
-  // *problem.
-  static OsFile OpenRegularForReading(const std::string& path, FileStamp* stamp,
-                                      FileProblem* problem);
+  // in *stamp; returns the open file, or why it could not be opened.
+  static FileResult<OsFile> OpenRegularForReading(const std::string& path,
+                                                  FileStamp* stamp);
   // Opens the regular file `path` for writing, creating it empty if it does
   // not exist; an existing file keeps its bytes. Something that is no
   // regular file once links are followed is refused without waiting on it
@@ -37,9 +36,9 @@ class OsFile {
   static OsFile OpenRegularForWriting(const std::string& path,
                                       FileStamp* stamp);
 
-  // Stores the stamp of the file that standard output is; returns false if
-  // it cannot be examined (on Windows: a console or pipe, no disk file).
-  static bool StampOfStandardOutput(FileStamp* stamp);
+  // Returns the stamp of the file that standard output is, or why it cannot
+  // be examined (on Windows: a console or pipe, no disk file).
+  static FileResult<FileStamp> StampOfStandardOutput();
   // Looks `path` up, links followed: kNone if something exists there,
   // kNotFound if nothing does, else why it cannot be looked up. With kNone,
   // stores the stamp of what is there in *stamp (if not null); a stamp that
@@ -53,16 +52,16 @@ class OsFile {
 
   // Returns true while the file is open.
   bool is_open() const { return handle_ != kClosed; }
-  // Reads up to `capacity` bytes and stores their count in *got (0 at the
-  // end of the file); returns false on a read error.
-  bool Read(char* buffer, size_t capacity, size_t* got);
+  // Reads up to `capacity` bytes; returns their count (0 at the end of the
+  // file), or kIo on a read error.
+  FileResult<size_t> Read(char* buffer, size_t capacity);
   // Writes `size` bytes; returns how many were written, less than `size`
   // only when writing failed (a full disk or the file-size limit, say).
   size_t Write(const char* data, size_t size);
   // Sets the file's length to `size` bytes; returns false on failure.
   bool Truncate(uint64_t size);
-  // Stores the file's current stamp in *stamp; returns false on failure.
-  bool Stamp(FileStamp* stamp) const;
+  // Returns the file's current stamp, or kIo if it cannot be read.
+  FileResult<FileStamp> Stamp() const;
   // Takes the exclusive lock of the file without waiting, held as long as
   // this file or a duplicate of it is open; returns false if another open
   // file holds it, or if the platform cannot lock the file.

@@ -62,40 +62,33 @@ FileProblem KindProblem(mode_t mode) {
 
 }  // namespace
 
-OsFile OsFile::OpenRegularForReading(const std::string& path, FileStamp* stamp,
-                                     FileProblem* problem) {
+FileResult<OsFile> OsFile::OpenRegularForReading(const std::string& path,
+                                                 FileStamp* stamp) {
   // A FIFO would block the open until a writer came, and a device may act on
   // being opened, so the kind is checked by name first; then again on the
   // open descriptor, which is what is read, whatever the name means by now.
   // O_NONBLOCK keeps the open itself from waiting should the name have
   // become a FIFO in between; it changes nothing for a regular file.
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) {
-    *problem = ProblemOf(errno);
-    return OsFile();
+  if (::stat(path.c_str(), &st) != 0) return ProblemOf(errno);
+  if (KindProblem(st.st_mode) != FileProblem::kNone) {
+    return KindProblem(st.st_mode);
   }
-  *problem = KindProblem(st.st_mode);
-  if (*problem != FileProblem::kNone) return OsFile();
   int fd = OpenRetrying(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
-    *problem = ProblemOf(errno);
-    return OsFile();
-  }
+  if (fd < 0) return ProblemOf(errno);
   OsFile file(fd);
-  if (::fstat(fd, &st) != 0) {
-    *problem = FileProblem::kIo;
-    return OsFile();
+  if (::fstat(fd, &st) != 0) return FileProblem::kIo;
+  if (KindProblem(st.st_mode) != FileProblem::kNone) {
+    return KindProblem(st.st_mode);
   }
-  *problem = KindProblem(st.st_mode);
-  if (*problem != FileProblem::kNone) return OsFile();
   *stamp = StampOf(st);
   return file;
 }
 
 OsFile OsFile::OpenRegularForWriting(const std::string& path,
                                      FileStamp* stamp) {
-  DirectoryFacts directory;
-  if (LookAtDirectoryOf(path, &directory) && IsShared(directory)) {
+  const FileResult<DirectoryFacts> directory = LookAtDirectoryOf(path);
+  if (directory.ok() && IsShared(directory.value())) {
     return OpenInSharedDirectory(path, stamp);
   }
   // A device is not even opened, since opening one may act on it. Should the
@@ -124,10 +117,11 @@ OsFile OsFile::OpenInSharedDirectory(const std::string& path,
   const std::string base =
       slash == std::string::npos ? path : path.substr(slash + 1);
   OsFile directory(OpenRetrying(DirectoryOf(path).c_str(), kDirectoryToSearch));
-  DirectoryFacts facts;
-  if (!directory.is_open() || !LookAtDirectory(Fd(directory.handle_), &facts)) {
-    return OsFile();
-  }
+  if (!directory.is_open()) return OsFile();
+  const FileResult<DirectoryFacts> looked =
+      LookAtDirectory(Fd(directory.handle_));
+  if (!looked.ok()) return OsFile();
+  const DirectoryFacts& facts = looked.value();
   const int dir = Fd(directory.handle_);
   const uint32_t user = ProgramUser();
   int flags = O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
@@ -163,11 +157,10 @@ OsFile OsFile::OpenInSharedDirectory(const std::string& path,
   return file;
 }
 
-bool OsFile::StampOfStandardOutput(FileStamp* stamp) {
+FileResult<FileStamp> OsFile::StampOfStandardOutput() {
   struct stat st;
-  if (::fstat(STDOUT_FILENO, &st) != 0) return false;
-  *stamp = StampOf(st);
-  return true;
+  if (::fstat(STDOUT_FILENO, &st) != 0) return FileProblem::kIo;
+  return StampOf(st);
 }
 
 FileProblem OsFile::Lookup(const std::string& path, FileStamp* stamp) {
@@ -189,13 +182,13 @@ FileProblem OsFile::ProblemOfLastWriteFailure() {
   }
 }
 
-bool OsFile::Read(char* buffer, size_t capacity, size_t* got) {
+FileResult<size_t> OsFile::Read(char* buffer, size_t capacity) {
   ssize_t n;
   do {
     n = ::read(Fd(handle_), buffer, capacity);
   } while (n < 0 && errno == EINTR);
-  *got = n > 0 ? static_cast<size_t>(n) : 0;
-  return n >= 0;
+  if (n < 0) return FileProblem::kIo;
+  return static_cast<size_t>(n);
 }
 
 size_t OsFile::Write(const char* data, size_t size) {
@@ -210,11 +203,10 @@ bool OsFile::Truncate(uint64_t size) {
   return rc == 0;
 }
 
-bool OsFile::Stamp(FileStamp* stamp) const {
+FileResult<FileStamp> OsFile::Stamp() const {
   struct stat st;
-  if (::fstat(Fd(handle_), &st) != 0) return false;
-  *stamp = StampOf(st);
-  return true;
+  if (::fstat(Fd(handle_), &st) != 0) return FileProblem::kIo;
+  return StampOf(st);
 }
 
 bool OsFile::TryLockExclusive() {

@@ -42,8 +42,8 @@ FileProblem ProblemOf(DWORD error) {
 
 }  // namespace
 
-OsFile OsFile::OpenRegularForReading(const std::string& path, FileStamp* stamp,
-                                     FileProblem* problem) {
+FileResult<OsFile> OsFile::OpenRegularForReading(const std::string& path,
+                                                 FileStamp* stamp) {
   // Without FILE_FLAG_BACKUP_SEMANTICS a directory cannot be opened at all;
   // devices (NUL, CON) and pipes open but are no disk files.
   HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr,
@@ -53,25 +53,16 @@ OsFile OsFile::OpenRegularForReading(const std::string& path, FileStamp* stamp,
     DWORD error = GetLastError();
     DWORD attributes = GetFileAttributesA(path.c_str());
     // A directory cannot be opened this way; it reports "access denied".
-    *problem = attributes != INVALID_FILE_ATTRIBUTES &&
-                       (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
-                   ? FileProblem::kIsDirectory
-                   : ProblemOf(error);
-    return file;
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+                   (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+               ? FileProblem::kIsDirectory
+               : ProblemOf(error);
   }
-  if (GetFileType(handle) != FILE_TYPE_DISK) {
-    *problem = FileProblem::kNotRegular;
-    return OsFile();
-  }
-  if (!file.Stamp(stamp)) {
-    *problem = FileProblem::kIo;
-    return OsFile();
-  }
-  if (!stamp->regular) {
-    *problem = FileProblem::kNotRegular;
-    return OsFile();
-  }
-  *problem = FileProblem::kNone;
+  if (GetFileType(handle) != FILE_TYPE_DISK) return FileProblem::kNotRegular;
+  const FileResult<FileStamp> now = file.Stamp();
+  if (!now.ok()) return FileProblem::kIo;
+  if (!now.value().regular) return FileProblem::kNotRegular;
+  *stamp = now.value();
   return file;
 }
 
@@ -91,24 +82,26 @@ OsFile OsFile::OpenRegularForWriting(const std::string& path,
   handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   OsFile file(FromHandle(handle));
-  if (!file.is_open() || GetFileType(handle) != FILE_TYPE_DISK ||
-      !file.Stamp(stamp) || !stamp->regular) {
+  if (!file.is_open() || GetFileType(handle) != FILE_TYPE_DISK) {
     return OsFile();
   }
+  const FileResult<FileStamp> now = file.Stamp();
+  if (!now.ok() || !now.value().regular) return OsFile();
+  *stamp = now.value();
   return file;
 }
 
-bool OsFile::StampOfStandardOutput(FileStamp* stamp) {
+FileResult<FileStamp> OsFile::StampOfStandardOutput() {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (out == nullptr || out == INVALID_HANDLE_VALUE ||
-      GetFileType(out) != FILE_TYPE_DISK) {
-    return false;
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) {
+    return FileProblem::kNotFound;
   }
+  if (GetFileType(out) != FILE_TYPE_DISK) return FileProblem::kNotRegular;
   // Borrowed, not owned: the OsFile must not close standard output.
   OsFile file(reinterpret_cast<intptr_t>(out));
-  bool known = file.Stamp(stamp);
+  FileResult<FileStamp> stamp = file.Stamp();
   file.handle_ = kClosed;
-  return known;
+  return stamp;
 }
 
 FileProblem OsFile::Lookup(const std::string& path, FileStamp* stamp) {
@@ -119,7 +112,10 @@ FileProblem OsFile::Lookup(const std::string& path, FileStamp* stamp) {
                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   OsFile file(FromHandle(handle));
   if (!file.is_open()) return ProblemOf(GetLastError());
-  if (stamp != nullptr && !file.Stamp(stamp)) return FileProblem::kIo;
+  if (stamp == nullptr) return FileProblem::kNone;
+  const FileResult<FileStamp> now = file.Stamp();
+  if (!now.ok()) return FileProblem::kIo;
+  *stamp = now.value();
   return FileProblem::kNone;
 }
 
@@ -137,12 +133,13 @@ FileProblem OsFile::ProblemOfLastWriteFailure() {
   }
 }
 
-bool OsFile::Read(char* buffer, size_t capacity, size_t* got) {
+FileResult<size_t> OsFile::Read(char* buffer, size_t capacity) {
   DWORD n = 0;
   DWORD ask = capacity > 0x40000000 ? 0x40000000 : static_cast<DWORD>(capacity);
-  BOOL ok = ReadFile(Handle(handle_), buffer, ask, &n, nullptr);
-  *got = ok ? n : 0;
-  return ok != 0;
+  if (!ReadFile(Handle(handle_), buffer, ask, &n, nullptr)) {
+    return FileProblem::kIo;
+  }
+  return static_cast<size_t>(n);
 }
 
 size_t OsFile::Write(const char* data, size_t size) {
@@ -156,20 +153,21 @@ bool OsFile::Truncate(uint64_t size) {
          SetEndOfFile(Handle(handle_));
 }
 
-bool OsFile::Stamp(FileStamp* stamp) const {
+FileResult<FileStamp> OsFile::Stamp() const {
   BY_HANDLE_FILE_INFORMATION info;
-  if (!Info(Handle(handle_), &info)) return false;
-  stamp->device = info.dwVolumeSerialNumber;
-  stamp->file =
+  if (!Info(Handle(handle_), &info)) return FileProblem::kIo;
+  FileStamp stamp;
+  stamp.device = info.dwVolumeSerialNumber;
+  stamp.file =
       (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-  stamp->size =
+  stamp.size =
       (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  stamp->modified = static_cast<int64_t>(
+  stamp.modified = static_cast<int64_t>(
       (static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
       info.ftLastWriteTime.dwLowDateTime);
-  stamp->regular = (info.dwFileAttributes &
-                    (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
-  return true;
+  stamp.regular = (info.dwFileAttributes &
+                   (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+  return stamp;
 }
 
 namespace {

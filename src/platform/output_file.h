@@ -39,9 +39,8 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Starts writing in place of `path`; returns false if that failed, with
-  // the reason in *problem.
-  bool Open(const std::string& path, FileProblem* problem);
+  // Starts writing in place of `path`; returns why that failed, or kNone.
+  FileProblem Open(const std::string& path);
   // Writes `size` bytes; returns how many were written, fewer only when
   // writing failed.
   size_t Write(const char* data, size_t size);

@@ -26,9 +26,10 @@ int Fd(intptr_t handle) { return static_cast<int>(handle); }
 // link) or written (a file) by this program: always, but in a shared
 // directory only when its owner is the program's user or the directory's.
 bool MayUse(const std::string& at, const struct stat& st) {
-  DirectoryFacts directory;
-  if (!LookAtDirectoryOf(at, &directory)) return false;
-  return MayUseName(directory, static_cast<uint32_t>(st.st_uid), ProgramUser());
+  const FileResult<DirectoryFacts> directory = LookAtDirectoryOf(at);
+  return directory.ok() &&
+         MayUseName(directory.value(), static_cast<uint32_t>(st.st_uid),
+                    ProgramUser());
 }
 
 // Returns true if `path` lies in /proc or /dev/fd, where a link names an
@@ -40,45 +41,39 @@ bool IsOpenFileName(const std::string& path) {
 
 // Follows the symbolic links that `path` is, to the name they end in (which
 // may not exist yet), into *target, with its lstat in *st (st_mode 0 when
-// nothing is there). Returns false, with the reason in *problem, on a loop
-// of links, an unreadable link, or a link that another user placed in a
-// shared directory. Stops at a link into /proc or /dev/fd, whose links name
+// nothing is there). Returns kNone, or why it failed: a loop of links, an
+// unreadable link, or a link that another user placed in a shared
+// directory. Stops at a link into /proc or /dev/fd, whose links name
 // open files (/dev/stderr), not paths, and then sets *magic.
-bool FollowLinks(const std::string& path, std::string* target, struct stat* st,
-                 bool* magic, FileProblem* problem) {
+FileProblem FollowLinks(const std::string& path, std::string* target,
+                        struct stat* st, bool* magic) {
   *magic = false;
   std::string at = path;
   for (int hops = 0; hops < 40; ++hops) {
     *target = at;
     if (::lstat(at.c_str(), st) != 0) {
       st->st_mode = 0;
-      if (errno == ENOENT) return true;
-      *problem = OsFile::ProblemOfLastWriteFailure();
-      return false;
+      if (errno == ENOENT) return FileProblem::kNone;
+      return OsFile::ProblemOfLastWriteFailure();
     }
-    if (!S_ISLNK(st->st_mode)) return true;
-    if (!MayUse(at, *st)) {
-      *problem = FileProblem::kPermission;
-      return false;
-    }
+    if (!S_ISLNK(st->st_mode)) return FileProblem::kNone;
+    if (!MayUse(at, *st)) return FileProblem::kPermission;
     char link[PATH_MAX];
     ssize_t n = ::readlink(at.c_str(), link, sizeof link);
     if (n <= 0 || static_cast<size_t>(n) >= sizeof link) {
-      *problem = FileProblem::kIo;
-      return false;
+      return FileProblem::kIo;
     }
     std::string next(link, static_cast<size_t>(n));
     if (IsOpenFileName(at) || IsOpenFileName(next)) {
       *magic = true;
-      return true;
+      return FileProblem::kNone;
     }
     if (next[0] != '/' && at.find('/') != std::string::npos) {
       next = DirectoryOf(at) + "/" + next;
     }
     at = next;
   }
-  *problem = FileProblem::kLinkLoop;
-  return false;
+  return FileProblem::kLinkLoop;
 }
 
 // Opens the file that `path` names for writing, never truncating it;
@@ -169,39 +164,37 @@ void OutputFile::Discard() {
   temp_.clear();
 }
 
-bool OutputFile::Open(const std::string& path, FileProblem* problem) {
-  *problem = FileProblem::kNone;
+FileProblem OutputFile::Open(const std::string& path) {
   struct stat existing;
   bool magic = false;
-  if (!FollowLinks(path, &target_, &existing, &magic, problem)) return false;
+  const FileProblem followed = FollowLinks(path, &target_, &existing, &magic);
+  if (followed != FileProblem::kNone) return followed;
   if (magic) {
     // An open file by name (/dev/stderr, /proc/self/fd/3): written as the
     // open file it is, appended to if it is a regular file, never replaced
     // under the process that opened it.
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) {
-      *problem = OsFile::ProblemOfLastWriteFailure();
-      return false;
+      return OsFile::ProblemOfLastWriteFailure();
     }
     direct_ = true;
     handle_ = OpenToWrite(path, S_ISREG(st.st_mode) ? O_APPEND : 0);
-    if (handle_ < 0) *problem = OsFile::ProblemOfLastWriteFailure();
-    return handle_ >= 0;
+    return handle_ < 0 ? OsFile::ProblemOfLastWriteFailure()
+                       : FileProblem::kNone;
   }
   // From here on the target is the end of the links, and nothing opens it
   // following a link: a link put in its place meanwhile (in a shared
   // directory, by anyone) fails the open, and a rename replaces the link.
   existed_ = existing.st_mode != 0;
   if (existed_ && !MayUse(target_, existing)) {
-    *problem = FileProblem::kPermission;  // another user's file
-    return false;
+    return FileProblem::kPermission;  // another user's file
   }
   if (existed_ && !S_ISREG(existing.st_mode)) {
     // A device, FIFO or terminal: written as it is, never replaced.
     direct_ = true;
     handle_ = OpenToWrite(target_, O_NOFOLLOW);
-    if (handle_ < 0) *problem = OsFile::ProblemOfLastWriteFailure();
-    return handle_ >= 0;
+    return handle_ < 0 ? OsFile::ProblemOfLastWriteFailure()
+                       : FileProblem::kNone;
   }
   if (existed_ && existing.st_nlink > 1) {
     // Held open from now, so that a file that may not be written fails
@@ -210,9 +203,8 @@ bool OutputFile::Open(const std::string& path, FileProblem* problem) {
     struct stat st;
     if (place_ < 0 || ::fstat(Fd(place_), &st) != 0 ||
         st.st_dev != existing.st_dev || st.st_ino != existing.st_ino) {
-      *problem =
-          place_ < 0 ? OsFile::ProblemOfLastWriteFailure() : FileProblem::kIo;
-      return false;
+      return place_ < 0 ? OsFile::ProblemOfLastWriteFailure()
+                        : FileProblem::kIo;
     }
   }
   int fd = -1;
@@ -221,10 +213,7 @@ bool OutputFile::Open(const std::string& path, FileProblem* problem) {
   unnamed_ = fd >= 0;
 #endif
   if (fd < 0) fd = CreateFresh(target_, &temp_);
-  if (fd < 0) {
-    *problem = OsFile::ProblemOfLastWriteFailure();
-    return false;
-  }
+  if (fd < 0) return OsFile::ProblemOfLastWriteFailure();
   handle_ = fd;
   if (existed_ && place_ < 0) {
     // The replacement is what the file was: its group and owner where this
@@ -235,11 +224,10 @@ bool OutputFile::Open(const std::string& path, FileProblem* problem) {
       // Neither can be given: the file keeps this process's owner and group.
     }
     if (::fchmod(fd, existing.st_mode & 07777) != 0) {
-      *problem = OsFile::ProblemOfLastWriteFailure();
-      return false;
+      return OsFile::ProblemOfLastWriteFailure();
     }
   }
-  return true;
+  return FileProblem::kNone;
 }
 
 size_t OutputFile::Write(const char* data, size_t size) {

@@ -42,8 +42,7 @@ std::string Listing(const fs::path& dir) {
 
 bool Write(const fs::path& path, const std::string& text, bool commit) {
   OutputFile file;
-  FileProblem problem = FileProblem::kNone;
-  if (!file.Open(path.string(), &problem)) return false;
+  if (file.Open(path.string()) != FileProblem::kNone) return false;
   if (file.Write(text.data(), text.size()) != text.size()) return false;
   return !commit || file.Commit();
 }
@@ -115,16 +114,13 @@ TEST_F(OutputFileTest, NamesWhyItCannotBeMade) {
   WriteFile(dir() / "file.txt", "");
   for (const auto& c : cases) {
     OutputFile file;
-    FileProblem problem = FileProblem::kNone;
-    EXPECT_FALSE(file.Open(c.path, &problem)) << c.path;
-    EXPECT_EQ(c.problem, problem) << c.path;
+    EXPECT_EQ(c.problem, file.Open(c.path)) << c.path;
   }
   if (::geteuid() != 0) {  // root may write anywhere
     ASSERT_EQ(0, ::chmod(dir().c_str(), 0555));
     OutputFile file;
-    FileProblem problem = FileProblem::kNone;
-    EXPECT_FALSE(file.Open((dir() / "out.txt").string(), &problem));
-    EXPECT_EQ(FileProblem::kPermission, problem);
+    EXPECT_EQ(FileProblem::kPermission,
+              file.Open((dir() / "out.txt").string()));
     ASSERT_EQ(0, ::chmod(dir().c_str(), 0755));
   }
 }
@@ -168,12 +164,9 @@ TEST_F(OutputFileTest, ShunsOtherUsersNamesInSharedDirectories) {
     WriteFile(victim, "mine");
     const std::string path = (shared / c.name).string();
     OutputFile file;
-    FileProblem problem = FileProblem::kNone;
-    const bool opened = file.Open(path, &problem);
-    EXPECT_EQ(c.used, opened) << c.name;
-    if (!c.used) {
-      EXPECT_EQ(FileProblem::kPermission, problem) << c.name;
-    }
+    const FileProblem problem = file.Open(path);
+    EXPECT_EQ(c.used ? FileProblem::kNone : FileProblem::kPermission, problem)
+        << c.name;
     // The tables' own opening follows the same rule, and leaves a refused
     // name untouched.
     FileStamp stamp;

@@ -54,8 +54,7 @@ void OutputFile::Discard() {
   temp_.clear();
 }
 
-bool OutputFile::Open(const std::string& path, FileProblem* problem) {
-  *problem = FileProblem::kNone;
+FileProblem OutputFile::Open(const std::string& path) {
   target_ = path;
   HANDLE probe = CreateFileA(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -74,11 +73,10 @@ bool OutputFile::Open(const std::string& path, FileProblem* problem) {
           CreateFileA(path.c_str(), GENERIC_WRITE, kShareAll, nullptr,
                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
       if (handle == INVALID_HANDLE_VALUE) {
-        *problem = OsFile::ProblemOfLastWriteFailure();
-        return false;
+        return OsFile::ProblemOfLastWriteFailure();
       }
       handle_ = reinterpret_cast<intptr_t>(handle);
-      return true;
+      return FileProblem::kNone;
     }
     if (linked) {
       // Written over in place once complete, so that every link keeps it;
@@ -87,8 +85,7 @@ bool OutputFile::Open(const std::string& path, FileProblem* problem) {
       HANDLE place = CreateFileA(path.c_str(), GENERIC_WRITE, kShareAll,
                                  nullptr, OPEN_EXISTING, 0, nullptr);
       if (place == INVALID_HANDLE_VALUE) {
-        *problem = OsFile::ProblemOfLastWriteFailure();
-        return false;
+        return OsFile::ProblemOfLastWriteFailure();
       }
       place_ = reinterpret_cast<intptr_t>(place);
     }
@@ -99,8 +96,7 @@ bool OutputFile::Open(const std::string& path, FileProblem* problem) {
     // open (it goes once the process closes it).
     EndingSignalsHeld held;
     if (!RemoveOnEndingSignal(name)) {
-      *problem = FileProblem::kIo;
-      return false;
+      return FileProblem::kIo;
     }
     HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
@@ -108,13 +104,12 @@ bool OutputFile::Open(const std::string& path, FileProblem* problem) {
     if (handle != INVALID_HANDLE_VALUE) {
       handle_ = reinterpret_cast<intptr_t>(handle);
       temp_ = name;
-      return true;
+      return FileProblem::kNone;
     }
     DWORD error = GetLastError();
     ForgetOnEndingSignal();
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
-      *problem = OsFile::ProblemOfLastWriteFailure();
-      return false;
+      return OsFile::ProblemOfLastWriteFailure();
     }
   }
 }

@@ -59,12 +59,11 @@ void ReadAhead::Run() {
     }
     // The block is the thread's alone until it is counted as read.
     Block& block = blocks_[index];
-    size_t got = 0;
-    const bool read = source_->Read(block.bytes.get(), kBlockSize, &got);
-    BRIXNEL_ASSERT(got <= kBlockSize);
-    block.size = read ? got : 0;
-    block.failed = !read;
-    block.problem = read ? FileProblem::kNone : source_->problem();
+    const FileResult<size_t> read =
+        source_->Read(block.bytes.get(), kBlockSize);
+    BRIXNEL_ASSERT(!read.ok() || read.value() <= kBlockSize);
+    block.size = read.ok() ? read.value() : 0;
+    block.problem = read.problem();
     {
       std::lock_guard<std::mutex> lock(mutex_);
       filling_ = (index + 1) % kBlocks;
@@ -72,34 +71,38 @@ void ReadAhead::Run() {
     }
     read_.notify_one();
     // Nothing is read after the end or a failure: the reader stops there.
-    if (!read || got == 0) return;
+    if (!read.ok() || read.value() == 0) return;
   }
 }
 
-bool ReadAhead::Read(char* buffer, size_t capacity, size_t* got) {
-  *got = 0;
-  if (ended_) return problem_ == FileProblem::kNone;
-  if (capacity == 0) return true;
+FileResult<size_t> ReadAhead::Read(char* buffer, size_t capacity) {
+  if (ended_) {
+    if (problem_ != FileProblem::kNone) return problem_;
+    return size_t{0};
+  }
+  if (capacity == 0) return size_t{0};
+  size_t got = 0;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     if (ready_ == 0) {
       // What was copied is delivered now rather than after a wait.
-      if (*got > 0) return true;
+      if (got > 0) return got;
       read_.wait(lock, [this] { return ready_ > 0; });
     }
     const Block& block = blocks_[taking_];
-    if (block.failed || block.size == 0) {
+    if (block.problem != FileProblem::kNone || block.size == 0) {
       // The end or the failure comes after the bytes before it.
-      if (*got > 0) return true;
+      if (got > 0) return got;
       ended_ = true;
       problem_ = block.problem;
-      return !block.failed;
+      if (problem_ != FileProblem::kNone) return problem_;
+      return size_t{0};
     }
     // Blocks from taking_ on are read and left alone by the thread.
     lock.unlock();
-    const size_t n = std::min(capacity - *got, block.size - taken_);
-    std::memcpy(buffer + *got, block.bytes.get() + taken_, n);
-    *got += n;
+    const size_t n = std::min(capacity - got, block.size - taken_);
+    std::memcpy(buffer + got, block.bytes.get() + taken_, n);
+    got += n;
     taken_ += n;
     lock.lock();
     if (taken_ == block.size) {
@@ -108,7 +111,7 @@ bool ReadAhead::Read(char* buffer, size_t capacity, size_t* got) {
       --ready_;
       freed_.notify_one();
     }
-    if (*got == capacity) return true;
+    if (got == capacity) return got;
   }
 }
 

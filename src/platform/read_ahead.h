@@ -33,8 +33,7 @@ class ReadAhead : public ByteSource {
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
 
-  bool Read(char* buffer, size_t capacity, size_t* got) override;
-  FileProblem problem() const override { return problem_; }
+  FileResult<size_t> Read(char* buffer, size_t capacity) override;
   uint64_t expected_size() const override { return expected_size_; }
 
  private:
@@ -42,8 +41,7 @@ class ReadAhead : public ByteSource {
   struct Block {
     std::unique_ptr<char[]> bytes;
     size_t size = 0;
-    bool failed = false;  // the read failed: `problem` says why
-    FileProblem problem = FileProblem::kNone;
+    FileProblem problem = FileProblem::kNone;  // the read failed: why
   };
 
   explicit ReadAhead(std::unique_ptr<ByteSource> source);
@@ -57,7 +55,9 @@ class ReadAhead : public ByteSource {
   // The reader's side: the block it takes bytes from, and how many it took.
   size_t taking_ = 0;
   size_t taken_ = 0;
-  bool ended_ = false;  // the reader has met the source's end or failure
+  // The reader has met the source's end (kNone) or failure: what every
+  // later Read() returns.
+  bool ended_ = false;
   FileProblem problem_ = FileProblem::kNone;
   // Shared with the thread, under mutex_: blocks_[filling_] is the next the
   // thread reads into, and `ready_` blocks from taking_ on are read.

@@ -17,21 +17,14 @@ class ChunkSource : public ByteSource {
  public:
   ChunkSource(std::string bytes, size_t chunk, size_t fail_at = SIZE_MAX)
       : bytes_(std::move(bytes)), chunk_(chunk), fail_at_(fail_at) {}
-  bool Read(char* buffer, size_t capacity, size_t* got) override {
+  FileResult<size_t> Read(char* buffer, size_t capacity) override {
     threads->push_back(std::this_thread::get_id());
-    if (at_ >= fail_at_) {
-      *got = 0;
-      return false;
-    }
+    if (at_ >= fail_at_) return FileProblem::kIo;
     size_t n = std::min({capacity, chunk_, bytes_.size() - at_,
                          fail_at_ - std::min(fail_at_, at_)});
     bytes_.copy(buffer, n, at_);
     at_ += n;
-    *got = n;
-    return true;
-  }
-  FileProblem problem() const override {
-    return at_ >= fail_at_ ? FileProblem::kIo : FileProblem::kNone;
+    return n;
   }
   uint64_t expected_size() const override { return bytes_.size(); }
 
@@ -56,21 +49,16 @@ std::string Pattern(size_t size) {
 }
 
 // Reads `source` to its end or failure in reads of `capacity` bytes;
-// returns the bytes and, in *ok, whether it ended without a failure.
-std::string ReadAll(ByteSource* source, size_t capacity, bool* ok) {
+// returns the bytes and, in *problem, how it ended (kNone: at the end).
+std::string ReadAll(ByteSource* source, size_t capacity, FileProblem* problem) {
   std::string all;
   std::vector<char> buffer(capacity);
   for (;;) {
-    size_t got = 0;
-    if (!source->Read(buffer.data(), capacity, &got)) {
-      *ok = false;
-      return all;
-    }
-    if (got == 0) break;
-    all.append(buffer.data(), got);
+    FileResult<size_t> got = source->Read(buffer.data(), capacity);
+    *problem = got.problem();
+    if (!got.ok() || got.value() == 0) return all;
+    all.append(buffer.data(), got.value());
   }
-  *ok = true;
-  return all;
 }
 
 TEST(ReadAheadTest, DeliversTheSourceBytesInOrderFromAnotherThread) {
@@ -84,16 +72,16 @@ TEST(ReadAheadTest, DeliversTheSourceBytesInOrderFromAnotherThread) {
           chunk == 1 ? Pattern(5000) : Pattern(size), chunk);
       auto threads = plain->threads;
       std::unique_ptr<ByteSource> ahead = ReadAhead::Wrap(std::move(plain));
-      bool ok = false;
-      const std::string bytes = ReadAll(ahead.get(), capacity, &ok);
-      EXPECT_TRUE(ok);
+      FileProblem problem = FileProblem::kIo;
+      const std::string bytes = ReadAll(ahead.get(), capacity, &problem);
+      EXPECT_EQ(problem, FileProblem::kNone);
       EXPECT_EQ(bytes, chunk == 1 ? Pattern(5000) : Pattern(size));
       EXPECT_EQ(ahead->expected_size(), bytes.size());
       // The end stays the end.
-      size_t got = 7;
       char byte;
-      EXPECT_TRUE(ahead->Read(&byte, 1, &got));
-      EXPECT_EQ(got, 0u);
+      FileResult<size_t> again = ahead->Read(&byte, 1);
+      ASSERT_TRUE(again.ok());
+      EXPECT_EQ(again.value(), 0u);
       ahead.reset();  // joins the thread before its reads are looked at
       for (std::thread::id id : *threads) {
         EXPECT_NE(id, std::this_thread::get_id());
@@ -109,14 +97,12 @@ TEST(ReadAheadTest, AFailureComesAfterEveryByteReadBeforeIt) {
     std::unique_ptr<ByteSource> ahead = ReadAhead::Wrap(
         std::make_unique<ChunkSource>(Pattern(4 * ReadAhead::kBlockSize),
                                       ReadAhead::kBlockSize, fail_at));
-    bool ok = true;
-    EXPECT_EQ(ReadAll(ahead.get(), 65536, &ok), Pattern(fail_at));
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(ahead->problem(), FileProblem::kIo);
-    size_t got = 7;
+    FileProblem problem = FileProblem::kNone;
+    EXPECT_EQ(ReadAll(ahead.get(), 65536, &problem), Pattern(fail_at));
+    EXPECT_EQ(problem, FileProblem::kIo);
+    // The failure stays the failure.
     char byte;
-    EXPECT_FALSE(ahead->Read(&byte, 1, &got));
-    EXPECT_EQ(got, 0u);
+    EXPECT_EQ(ahead->Read(&byte, 1).problem(), FileProblem::kIo);
   }
 }
 
@@ -126,9 +112,9 @@ TEST(ReadAheadTest, AReaderThatStopsEarlyEndsTheThread) {
       ReadAhead::Wrap(std::make_unique<ChunkSource>(
           Pattern(10 * ReadAhead::kBlockSize), ReadAhead::kBlockSize));
   char buffer[100];
-  size_t got = 0;
-  ASSERT_TRUE(ahead->Read(buffer, sizeof buffer, &got));
-  EXPECT_EQ(std::string(buffer, got), Pattern(100));
+  FileResult<size_t> got = ahead->Read(buffer, sizeof buffer);
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(std::string(buffer, got.value()), Pattern(100));
   ahead.reset();
 }
 

@@ -12,26 +12,26 @@ namespace brixnel {
 #ifndef _WIN32
 namespace {
 
-void FactsOf(const struct stat& st, DirectoryFacts* facts) {
-  facts->sticky = (st.st_mode & S_ISVTX) != 0;
-  facts->writable_by_all = (st.st_mode & S_IWOTH) != 0;
-  facts->owner = static_cast<uint32_t>(st.st_uid);
+DirectoryFacts FactsOf(const struct stat& st) {
+  DirectoryFacts facts;
+  facts.sticky = (st.st_mode & S_ISVTX) != 0;
+  facts.writable_by_all = (st.st_mode & S_IWOTH) != 0;
+  facts.owner = static_cast<uint32_t>(st.st_uid);
+  return facts;
 }
 
 }  // namespace
 
-bool LookAtDirectoryOf(const std::string& path, DirectoryFacts* facts) {
+FileResult<DirectoryFacts> LookAtDirectoryOf(const std::string& path) {
   struct stat st;
-  if (::stat(DirectoryOf(path).c_str(), &st) != 0) return false;
-  FactsOf(st, facts);
-  return true;
+  if (::stat(DirectoryOf(path).c_str(), &st) != 0) return FileProblem::kIo;
+  return FactsOf(st);
 }
 
-bool LookAtDirectory(int fd, DirectoryFacts* facts) {
+FileResult<DirectoryFacts> LookAtDirectory(int fd) {
   struct stat st;
-  if (::fstat(fd, &st) != 0) return false;
-  FactsOf(st, facts);
-  return true;
+  if (::fstat(fd, &st) != 0) return FileProblem::kIo;
+  return FactsOf(st);
 }
 
 uint32_t ProgramUser() { return static_cast<uint32_t>(::geteuid()); }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "files/file_result.h"
 #include "files/shared_directory.h"
 
 namespace brixnel {
@@ -12,12 +13,12 @@ namespace brixnel {
 // applied to, as the platform gives them.
 
 #ifndef _WIN32
-// Stores in *facts what the directory that holds the name `path` is (the
-// part before its last '/', or "."); returns false if it cannot be looked
-// up, in which case nothing can be opened there either.
-bool LookAtDirectoryOf(const std::string& path, DirectoryFacts* facts);
-// Stores the facts of the open directory `fd` in *facts; false on failure.
-bool LookAtDirectory(int fd, DirectoryFacts* facts);
+// Returns what the directory that holds the name `path` is (the part before
+// its last '/', or "."), or why it cannot be looked up, in which case
+// nothing can be opened there either.
+FileResult<DirectoryFacts> LookAtDirectoryOf(const std::string& path);
+// Returns the facts of the open directory `fd`, or why they cannot be read.
+FileResult<DirectoryFacts> LookAtDirectory(int fd);
 // The user whose files the program makes (its effective user).
 uint32_t ProgramUser();
 #endif

@@ -52,8 +52,7 @@ bool RunCouldLock(const fs::path& path) { return RunTable(path).is_open(); }
 // Returns `path` opened for reading and holding its shared lock.
 OsFile ReaderOf(const fs::path& path) {
   FileStamp stamp;
-  FileProblem problem;
-  OsFile file = OsFile::OpenRegularForReading(path.string(), &stamp, &problem);
+  OsFile file = OsFile::OpenRegularForReading(path.string(), &stamp).value();
   EXPECT_TRUE(file.LockShared(false));
   return file;
 }
@@ -69,15 +68,14 @@ TEST_F(TableLockTest, ReadersShareTheTableFilesAndKeepRunsOut) {
   {
     std::vector<FileStamp> stamps;
     size_t failed = 9;
-    FileProblem problem = FileProblem::kIo;
     // The same file by two paths is no obstacle: shared locks allow it.
     auto locks =
         LockTablesForReading(&store,
                              {switches.string(), animated.string(),
                               (dir() / "a" / "." / "switches.lmp").string()},
-                             &stamps, &failed, &problem);
-    ASSERT_NE(nullptr, locks);
-    EXPECT_EQ(FileProblem::kNone, problem);
+                             &stamps, &failed);
+    ASSERT_TRUE(locks.ok());
+    ASSERT_NE(nullptr, locks.value());
     ASSERT_EQ(3u, stamps.size());
     FileStamp found;
     ASSERT_EQ(FileProblem::kNone, OsFile::Lookup(animated.string(), &found));
@@ -87,8 +85,9 @@ TEST_F(TableLockTest, ReadersShareTheTableFilesAndKeepRunsOut) {
     EXPECT_FALSE(RunCouldLock(animated));
     // Readers share: a second reader takes the same files at once.
     std::vector<FileStamp> second;
-    EXPECT_NE(nullptr, LockTablesForReading(&store, {animated.string()},
-                                            &second, &failed, &problem));
+    EXPECT_TRUE(
+        LockTablesForReading(&store, {animated.string()}, &second, &failed)
+            .ok());
   }
   EXPECT_TRUE(RunCouldLock(switches));
   EXPECT_TRUE(RunCouldLock(animated));
@@ -96,13 +95,12 @@ TEST_F(TableLockTest, ReadersShareTheTableFilesAndKeepRunsOut) {
   // A table that cannot be opened is named by its index, with the reason.
   std::vector<FileStamp> stamps;
   size_t failed = 9;
-  FileProblem problem = FileProblem::kNone;
-  EXPECT_EQ(nullptr,
+  EXPECT_EQ(FileProblem::kNotFound,
             LockTablesForReading(
                 &store, {switches.string(), (dir() / "none" / "t").string()},
-                &stamps, &failed, &problem));
+                &stamps, &failed)
+                .problem());
   EXPECT_EQ(1u, failed);
-  EXPECT_EQ(FileProblem::kNotFound, problem);
 }
 
 TEST_F(TableLockTest, AReaderWaitsForARunHoldingNoOtherTable) {
@@ -121,9 +119,9 @@ TEST_F(TableLockTest, AReaderWaitsForARunHoldingNoOtherTable) {
   std::thread reader([&] {
     std::vector<FileStamp> stamps;
     size_t failed = 0;
-    FileProblem problem = FileProblem::kNone;
     locks = LockTablesForReading(&store, {switches.string(), animated.string()},
-                                 &stamps, &failed, &problem);
+                                 &stamps, &failed)
+                .value();
     done = true;
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(150));

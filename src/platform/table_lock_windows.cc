@@ -18,30 +18,27 @@ struct DirectoryId {
   unsigned long low = 0;
 };
 
-// Finds the identity of the directory `dir`; false if it cannot be opened.
-bool Identify(const std::string& dir, DirectoryId* id, FileProblem* problem) {
+// Returns the identity of the directory `dir`, or why it cannot be opened.
+FileResult<DirectoryId> Identify(const std::string& dir) {
   HANDLE handle = CreateFileA(
       dir.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     DWORD error = GetLastError();
-    *problem = error == ERROR_ACCESS_DENIED ? FileProblem::kPermission
-               : error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
-                   ? FileProblem::kNotFound
-                   : FileProblem::kIo;
-    return false;
+    return error == ERROR_ACCESS_DENIED ? FileProblem::kPermission
+           : error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+               ? FileProblem::kNotFound
+               : FileProblem::kIo;
   }
   BY_HANDLE_FILE_INFORMATION info;
   bool known = GetFileInformationByHandle(handle, &info) != 0;
   CloseHandle(handle);
-  if (!known) {
-    *problem = FileProblem::kIo;
-    return false;
-  }
-  id->volume = info.dwVolumeSerialNumber;
-  id->high = info.nFileIndexHigh;
-  id->low = info.nFileIndexLow;
-  return true;
+  if (!known) return FileProblem::kIo;
+  DirectoryId id;
+  id.volume = info.dwVolumeSerialNumber;
+  id.high = info.nFileIndexHigh;
+  id.low = info.nFileIndexLow;
+  return id;
 }
 
 // Waits for and takes the table mutex of the directory `id`; returns its
@@ -75,10 +72,9 @@ TableLock::~TableLock() {
 bool TableLock::Acquire() {
   if (handle_ >= 0) return true;
   // Windows releases the mutex when its holder ends, however it ends.
-  DirectoryId id;
-  FileProblem problem;
-  if (!Identify(".", &id, &problem)) return false;
-  HANDLE mutex = TakeMutex(id);
+  const FileResult<DirectoryId> id = Identify(".");
+  if (!id.ok()) return false;
+  HANDLE mutex = TakeMutex(id.value());
   if (mutex == nullptr) return false;
   handle_ = reinterpret_cast<intptr_t>(mutex);
   return true;

@@ -23,7 +23,6 @@ class RecordingSink : public ByteSink {
     threads.push_back(std::this_thread::get_id());
     return taken;
   }
-  bool Cut(uint64_t) override { return true; }
   bool Close() override { return true; }
 
   std::vector<std::string> writes;  // each as it was handed over

@@ -39,12 +39,13 @@ bool LineReader::Fill() {
   char* end = base + kept;
   bool ok = true;
   while (!exhausted_ && static_cast<size_t>(end - base) < kWindow) {
-    size_t got = 0;
-    if (!source_->Read(end, capacity_ - static_cast<size_t>(end - base),
-                       &got)) {
+    const FileResult<size_t> read =
+        source_->Read(end, capacity_ - static_cast<size_t>(end - base));
+    if (!read.ok()) {
       ok = false;
       break;
     }
+    const size_t got = read.value();
     if (got == 0) {
       exhausted_ = true;
       break;
@@ -136,8 +137,9 @@ LineReader::Result LineReader::ConsumeRest() {
   pos_ = end_;
   char* base = buffer_.get();
   while (!exhausted_) {
-    size_t got = 0;
-    if (!source_->Read(base, capacity_, &got)) return Result::kError;
+    const FileResult<size_t> read = source_->Read(base, capacity_);
+    if (!read.ok()) return Result::kError;
+    size_t got = read.value();
     if (got == 0) {
       exhausted_ = true;
       break;
@@ -167,8 +169,9 @@ LineReader::Result LineReader::NextAfterMark(std::string_view* bytes) {
     mark_tail_ = mark_tail_end_;
     return Result::kPiece;
   }
-  size_t got = 0;
-  if (!source_->Read(buffer_.get(), capacity_, &got)) return Result::kError;
+  const FileResult<size_t> read = source_->Read(buffer_.get(), capacity_);
+  if (!read.ok()) return Result::kError;
+  const size_t got = read.value();
   if (got == 0) return Result::kEnd;
   *bytes = std::string_view(buffer_.get(), got);
   return Result::kPiece;

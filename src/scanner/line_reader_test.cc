@@ -25,7 +25,7 @@ std::vector<std::string> ReadPieces(const std::string& input,
   MemoryFileSystem fs;
   fs.SetInput("in", input);
   fs.SetReadSizes(std::move(sizes));
-  auto source = fs.OpenInput("in");
+  auto source = fs.OpenInput("in").value();
   LineReader reader(source.get(), block_size);
   std::vector<std::string> pieces;
   std::string_view text;
@@ -179,7 +179,7 @@ TEST(LineReaderTest, ReportsAReadErrorAfterThePiecesBeforeIt) {
   MemoryFileSystem fs;
   fs.SetInput("in", input);
   fs.FailReadAfter(300);
-  auto source = fs.OpenInput("in");
+  auto source = fs.OpenInput("in").value();
   LineReader reader(source.get(), 1);
   std::string_view text;
   int pieces = 0;
@@ -199,14 +199,13 @@ class ClaimingSource : public ByteSource {
  public:
   ClaimingSource(std::string bytes, uint64_t claimed)
       : bytes_(std::move(bytes)), claimed_(claimed) {}
-  bool Read(char* buffer, size_t capacity, size_t* got) override {
+  FileResult<size_t> Read(char* buffer, size_t capacity) override {
     if (first_capacity_ == 0) first_capacity_ = capacity;
-    *got = std::min(capacity, bytes_.size() - pos_);
-    bytes_.copy(buffer, *got, pos_);
-    pos_ += *got;
-    return true;
+    const size_t got = std::min(capacity, bytes_.size() - pos_);
+    bytes_.copy(buffer, got, pos_);
+    pos_ += got;
+    return got;
   }
-  FileProblem problem() const override { return FileProblem::kNone; }
   uint64_t expected_size() const override { return claimed_; }
   size_t first_capacity() const { return first_capacity_; }
 

@@ -146,14 +146,16 @@ class LineScanner {
   void EndPhysicalLine();
   // Returns the physical column of the byte at `at` in the current piece.
   int64_t Column(const char* at) const;
-  // Reports a finding of `severity` about (line, column) with the text made
-  // so far in check_->text.
-  void Report(Finding::Severity severity, WarningId id, int64_t line,
-              int64_t column);
+  // Reports the warning `id` about (line, column) with the text made so far
+  // in check_->text.
+  void Warn(WarningId id, int64_t line, int64_t column);
+  // Reports a note about (line, column) with the text in check_->text.
+  void Note(int64_t line, int64_t column);
   // Reports a finding with `text`, unless it is silenced: an allowed warning
   // of its line, the notes after it, and everything after a UTF-16 note.
-  void Emit(Finding::Severity severity, WarningId id, int64_t line,
-            int64_t column, std::string_view text);
+  // `id` is a warning's, absent for an error or a note.
+  void Emit(Finding::Severity severity, std::optional<WarningId> id,
+            int64_t line, int64_t column, std::string_view text);
 
   LineReader reader_;
   std::string path_;

@@ -226,13 +226,16 @@ int64_t LineScanner::Column(const char* at) const {
   return check_->piece_column + (at - check_->piece.data()) + 1;
 }
 
-void LineScanner::Report(Finding::Severity severity, WarningId id, int64_t line,
-                         int64_t column) {
-  Emit(severity, id, line, column, check_->text);
+void LineScanner::Warn(WarningId id, int64_t line, int64_t column) {
+  Emit(Finding::Severity::kWarning, id, line, column, check_->text);
 }
 
-void LineScanner::Emit(Finding::Severity severity, WarningId id, int64_t line,
-                       int64_t column, std::string_view text) {
+void LineScanner::Note(int64_t line, int64_t column) {
+  Emit(Finding::Severity::kNote, std::nullopt, line, column, check_->text);
+}
+
+void LineScanner::Emit(Finding::Severity severity, std::optional<WarningId> id,
+                       int64_t line, int64_t column, std::string_view text) {
   CheckState& c = *check_;
   if (severity == Finding::Severity::kNote) {
     if (c.dropping || c.quiet) return;
@@ -246,7 +249,7 @@ void LineScanner::Emit(Finding::Severity severity, WarningId id, int64_t line,
     if (!c.dropping && severity == Finding::Severity::kWarning &&
         line == c.line && !c.at_end) {
       ReadLineAllowRemark();
-      c.dropping = c.line_allowed.Has(id);
+      c.dropping = c.line_allowed.Has(*id);
     }
     if (c.dropping) return;
   }
@@ -307,9 +310,8 @@ void LineScanner::ReadAllowRemark(std::string_view remark, WarningSet* into) {
       ++end;
     }
     std::string_view name = remark.substr(at, end - at);
-    WarningId id;
-    if (FindWarning(name, &id)) {
-      into->Add(id);
+    if (const std::optional<WarningId> id = FindWarning(name)) {
+      into->Add(*id);
     } else {
       c.allow_text = "\"";
       AppendOneLine(&c.allow_text, name);
@@ -345,7 +347,7 @@ void LineScanner::EndPhysicalLine() {
       AppendNumber(&c.text, c.extra_pieces);
       c.text += " in all";
     }
-    Report(Finding::Severity::kWarning, WarningId::kLongLine, c.line, 1);
+    Warn(WarningId::kLongLine, c.line, 1);
   }
   c.pieces = 0;
 }
@@ -356,15 +358,13 @@ void LineScanner::ReportHeldCrs() {
       std::min<int64_t>(c.held_crs, static_cast<int64_t>(CheckState::kHeldCrs));
   for (int64_t i = 0; i < held; ++i) {
     c.text = "CR not followed by LF is kept as a byte of the line";
-    Report(Finding::Severity::kWarning, WarningId::kLoneCr, c.line,
-           c.held_cr_columns[i]);
+    Warn(WarningId::kLoneCr, c.line, c.held_cr_columns[i]);
   }
   if (c.held_crs > held) {
     c.text = "";
     AppendNumber(&c.text, c.held_crs - held);
     c.text += " more CRs not followed by LF on this line are not listed";
-    Report(Finding::Severity::kNote, WarningId::kLoneCr, c.line,
-           c.held_cr_columns[held - 1]);
+    Note(c.line, c.held_cr_columns[held - 1]);
   }
   c.held_crs = 0;
 }
@@ -452,16 +452,14 @@ void LineScanner::InspectPieceFully(std::string_view piece) {
         continue;
       }
       c.text = "CR not followed by LF is kept as a byte of the line";
-      Report(Finding::Severity::kWarning, WarningId::kLoneCr, c.line,
-             Column(p));
+      Warn(WarningId::kLoneCr, c.line, Column(p));
     }
   }
   if (piece.size() < content) {
     c.text = "NUL byte ends the text of its line; the ";
     AppendNumber(&c.text, static_cast<int64_t>(content - piece.size() - 1));
     c.text += " bytes after it are not read";
-    Report(Finding::Severity::kWarning, WarningId::kNulByte, c.line,
-           Column(end));
+    Warn(WarningId::kNulByte, c.line, Column(end));
   }
   if (c.line == 1 && c.line_ended && c.held_crs > 0) ReportHeldCrs();
 }
@@ -483,16 +481,14 @@ void LineScanner::InspectHeader(std::string_view line, size_t close) {
   if (tail.empty() || IsRemarkStart(tail[0])) return;
   c.text = "text after the header's ']' is ignored: ";
   AppendQuoted(&c.text, tail);
-  Report(Finding::Severity::kWarning, WarningId::kHeaderText, c.line,
-         Column(tail.data()));
+  Warn(WarningId::kHeaderText, c.line, Column(tail.data()));
 }
 
 void LineScanner::InspectOutsideLine(std::string_view line) {
   // Under a refused header, its one note has said it all.
   if (check_->unchecked) return;
   check_->text = "data line before the first section header is passed over";
-  Report(Finding::Severity::kWarning, WarningId::kOutsideSection, check_->line,
-         Column(line.data()));
+  Warn(WarningId::kOutsideSection, check_->line, Column(line.data()));
 }
 
 void LineScanner::InspectName(std::string_view name) {
@@ -507,19 +503,16 @@ void LineScanner::InspectName(std::string_view name) {
     c.text += " begins with '";
     c.text += name[0];
     c.text += "': it is read as a name, not as a remark";
-    Report(Finding::Severity::kWarning, WarningId::kRemarkAsName, c.line,
-           Column(name.data()));
+    Warn(WarningId::kRemarkAsName, c.line, Column(name.data()));
     c.text = "a remark after a data line must follow its second name";
-    Report(Finding::Severity::kNote, WarningId::kRemarkAsName, c.line,
-           Column(name.data()));
+    Note(c.line, Column(name.data()));
   } else if (remark != std::string_view::npos) {
     c.text = "name ";
     AppendQuoted(&c.text, name);
     c.text += " holds '";
     c.text += name[remark];
     c.text += "': a remark needs a blank before it";
-    Report(Finding::Severity::kWarning, WarningId::kRemarkInName, c.line,
-           Column(name.data()));
+    Warn(WarningId::kRemarkInName, c.line, Column(name.data()));
   } else if (name.size() > kNameFieldSize) {
     c.text = "name ";
     AppendQuoted(&c.text, name);
@@ -527,14 +520,12 @@ void LineScanner::InspectName(std::string_view name) {
     AppendNumber(&c.text, static_cast<int64_t>(name.size()));
     c.text += " bytes; only its first 9 are stored: ";
     AppendQuoted(&c.text, stored);
-    Report(Finding::Severity::kWarning, WarningId::kLongName, c.line,
-           Column(name.data()));
+    Warn(WarningId::kLongName, c.line, Column(name.data()));
   } else if (name.size() == kNameFieldSize) {
     c.text = "name ";
     AppendQuoted(&c.text, name);
     c.text += " fills its 9-byte field, with no zero byte after it";
-    Report(Finding::Severity::kWarning, WarningId::kFullName, c.line,
-           Column(name.data()));
+    Warn(WarningId::kFullName, c.line, Column(name.data()));
   }
   for (size_t at = 0; at < stored.size(); ++at) {
     auto b = static_cast<unsigned char>(stored[at]);
@@ -543,8 +534,7 @@ void LineScanner::InspectName(std::string_view name) {
     AppendQuoted(&c.text, stored);
     c.text += " holds the control byte 0x";
     AppendHexByte(&c.text, b);
-    Report(Finding::Severity::kWarning, WarningId::kControlByte, c.line,
-           Column(stored.data() + at));
+    Warn(WarningId::kControlByte, c.line, Column(stored.data() + at));
     break;
   }
   for (size_t at = 0; at < stored.size(); ++at) {
@@ -557,8 +547,7 @@ void LineScanner::InspectName(std::string_view name) {
     c.text +=
         ", above 0x7F: a reader may not take it, and a UTF-8 letter takes "
         "two or more of the 9 bytes";
-    Report(Finding::Severity::kWarning, WarningId::kNonAscii, c.line,
-           Column(stored.data() + at));
+    Warn(WarningId::kNonAscii, c.line, Column(stored.data() + at));
     break;
   }
 }
@@ -594,8 +583,7 @@ void LineScanner::InspectDataLine(const DataLine& data) {
     AppendQuoted(&c.text, number);
     c.text += " is read as ";
     AppendNumber(&c.text, data.number);
-    Report(Finding::Severity::kWarning, WarningId::kNumberSuffix, c.line,
-           Column(number.data()));
+    Warn(WarningId::kNumberSuffix, c.line, Column(number.data()));
   }
   if (kind_ == SectionKind::Switches && (data.number & 0xFFFF) == 0) {
     c.text = "switch number ";
@@ -603,16 +591,14 @@ void LineScanner::InspectDataLine(const DataLine& data) {
     c.text += data.number == 0 ? " is stored as 0"
                                : " is stored as 0, its low 16 bits";
     c.text += ": a reader that ends the table at number 0 stops there";
-    Report(Finding::Severity::kWarning, WarningId::kSwitchNumberZero, c.line,
-           Column(number.data()));
+    Warn(WarningId::kSwitchNumberZero, c.line, Column(number.data()));
   } else if (kind_ == SectionKind::Switches && data.number > 65535) {
     c.text = "switch number ";
     AppendNumber(&c.text, data.number);
     c.text += " is stored as ";
     AppendNumber(&c.text, data.number & 0xFFFF);
     c.text += ", its low 16 bits";
-    Report(Finding::Severity::kWarning, WarningId::kSwitchNumber, c.line,
-           Column(number.data()));
+    Warn(WarningId::kSwitchNumber, c.line, Column(number.data()));
   }
 
   std::string_view first = NextToken(&pos, end);
@@ -626,8 +612,7 @@ void LineScanner::InspectDataLine(const DataLine& data) {
     c.text += kind_ == SectionKind::Switches
                   ? ": the switch looks the same in both states"
                   : ": the animation has one frame";
-    Report(Finding::Severity::kWarning, WarningId::kSameNames, c.line,
-           Column(second.data()));
+    Warn(WarningId::kSameNames, c.line, Column(second.data()));
   }
 
   while (pos < end && IsDelimiter(*pos)) ++pos;
@@ -636,11 +621,9 @@ void LineScanner::InspectDataLine(const DataLine& data) {
   if (rest.find_first_not_of(" \t,\r") == std::string_view::npos) return;
   c.text = "text after the second name is ignored: ";
   AppendQuoted(&c.text, rest);
-  Report(Finding::Severity::kWarning, WarningId::kExtraTokens, c.line,
-         Column(rest.data()));
+  Warn(WarningId::kExtraTokens, c.line, Column(rest.data()));
   c.text = "start a remark with ';' or '#'";
-  Report(Finding::Severity::kNote, WarningId::kExtraTokens, c.line,
-         Column(rest.data()));
+  Note(c.line, Column(rest.data()));
 }
 
 void LineScanner::ReportError(const Error& error) {
@@ -648,16 +631,14 @@ void LineScanner::ReportError(const Error& error) {
   c.error_seen = true;
   std::string_view line = Trim(c.piece);
   c.text = FormatMessage(error);
-  if (!c.text.empty() && c.text.back() == '\n') c.text.pop_back();
-  Report(Finding::Severity::kError, WarningId::kLongLine, c.line,
-         Column(line.data()));
+  Emit(Finding::Severity::kError, std::nullopt, c.line, Column(line.data()),
+       c.text);
 
   if (c.pieces > 1) {
     c.text = "the line is longer than 254 bytes; from column ";
     AppendNumber(&c.text, c.piece_column + 1);
     c.text += " it is read as a line of its own";
-    Report(Finding::Severity::kNote, WarningId::kLongLine, c.line,
-           c.piece_column + 1);
+    Note(c.line, c.piece_column + 1);
   }
   if (line_number_ == 1 && c.utf16) {
     c.text = "the file is UTF-16 (it starts with ";
@@ -665,19 +646,18 @@ void LineScanner::ReportError(const Error& error) {
     c.text += ' ';
     AppendHexByte(&c.text, static_cast<unsigned char>(c.piece[1]));
     c.text += "); save it as UTF-8 or ANSI";
-    Report(Finding::Severity::kNote, WarningId::kLongLine, 1, 1);
+    Note(1, 1);
     c.quiet = true;
   }
-  if (error.id == MessageId::kNoNumber &&
+  if (error.Is(MessageId::kNoNumber) &&
       line.compare(0, 3, "\xEF\xBB\xBF") == 0) {
     c.text =
         "the line starts with a UTF-8 byte-order mark, which is skipped only "
         "at the very start of the file";
-    Report(Finding::Severity::kNote, WarningId::kLongLine, c.line,
-           Column(line.data()));
+    Note(c.line, Column(line.data()));
   }
-  if (error.id == MessageId::kMissingSecond ||
-      error.id == MessageId::kMissingThird) {
+  if (error.Is(MessageId::kMissingSecond) ||
+      error.Is(MessageId::kMissingThird)) {
     for (size_t at = 0; at < line.size(); ++at) {
       const size_t size = Utf8SpaceAt(line.substr(at));
       if (size == 0) continue;
@@ -688,13 +668,12 @@ void LineScanner::ReportError(const Error& error) {
         AppendHexByte(&c.text, static_cast<unsigned char>(line[at + i]));
       }
       c.text += ", which separates no tokens: only blanks, tabs and commas do";
-      Report(Finding::Severity::kNote, WarningId::kLongLine, c.line,
-             Column(line.data() + at));
+      Note(c.line, Column(line.data() + at));
       break;
     }
   }
-  if (error.id == MessageId::kBadSection) ReportBadHeader(line);
-  if (error.id == MessageId::kUnclosedSection) c.header_seen = true;
+  if (error.Is(MessageId::kBadSection)) ReportBadHeader(line);
+  if (error.Is(MessageId::kUnclosedSection)) c.header_seen = true;
 }
 
 void LineScanner::ReportBadHeader(std::string_view line) {
@@ -704,8 +683,7 @@ void LineScanner::ReportBadHeader(std::string_view line) {
   if (SectionKindOf(name) == SectionKind::Switches && c.switches_line > 0) {
     // A second [SWITCHES]: the section stays as it was.
     c.text = "the first [SWITCHES] header is here";
-    Report(Finding::Severity::kNote, WarningId::kLongLine, c.switches_line,
-           c.switches_column);
+    Note(c.switches_line, c.switches_column);
     return;
   }
   // A header that is close to a section's name is most probably that
@@ -728,8 +706,7 @@ void LineScanner::ReportBadHeader(std::string_view line) {
         "the data lines under it are not checked until the next accepted "
         "header";
   }
-  Report(Finding::Severity::kNote, WarningId::kLongLine, c.line,
-         Column(line.data()));
+  Note(c.line, Column(line.data()));
   kind_ = meant;
   c.unchecked = meant == SectionKind::None;
 }
@@ -751,8 +728,7 @@ void LineScanner::InspectEnd() {
         " line ends) and never with LF, so the file is read as one line of ";
     AppendNumber(&c.text, c.line_bytes);
     c.text += " bytes; save it with LF or CR LF line ends";
-    Report(Finding::Severity::kWarning, WarningId::kCrLineEnds, 1,
-           c.held_cr_columns[0]);
+    Warn(WarningId::kCrLineEnds, 1, c.held_cr_columns[0]);
     c.held_crs = 0;
     c.pieces = 0;
   } else if (c.held_crs > 0) {
@@ -785,8 +761,7 @@ void LineScanner::InspectEnd() {
       c.text = "text after the end mark 0x1A on line ";
       AppendNumber(&c.text, mark_line);
       c.text += " is not read";
-      Report(Finding::Severity::kWarning, WarningId::kAfterEndMark, line,
-             column);
+      Warn(WarningId::kAfterEndMark, line, column);
     }
   }
   // A file of CR line ends is one line, so most likely without a header
@@ -796,7 +771,7 @@ void LineScanner::InspectEnd() {
     c.text =
         "no section header ([SWITCHES], [FLATS] or [TEXTURES]), so a run "
         "writes no table";
-    Report(Finding::Severity::kWarning, WarningId::kNoTables, 1, 1);
+    Warn(WarningId::kNoTables, 1, 1);
   }
 }
 

@@ -34,7 +34,7 @@ std::string Scan(const std::string& input,
                  const bool (*reported)[4] = nullptr) {
   MemoryFileSystem fs;
   fs.SetInput("in.DAT", input);
-  auto source = fs.OpenInput("in.DAT");
+  auto source = fs.OpenInput("in.DAT").value();
   LineScanner scanner(source.get(), "in.DAT");
   if (reported != nullptr) scanner.ReportDataLinesOf(*reported);
   std::string results;
@@ -106,7 +106,7 @@ TEST(LineScannerTest, ClassifiesLines) {
       // A NUL byte ends the text of its line.
       {"1 A\0 B\n"s, "1 None: 1 A\nend"},
       {"\0abc\n"s, "end"},
-      {"[FLATS\0]\n"s, "Unclosed section delimiter in line 1, missing ]\n"},
+      {"[FLATS\0]\n"s, "Unclosed section delimiter in line 1, missing ]"},
       // Pieces of over-long lines count as lines of their own.
       {c254 + "#\n[FLATS]\n", "3 header Flats\nend"},
       {c254 + "5 A B\n", "2 None: 5 A B\nend"},
@@ -117,27 +117,26 @@ TEST(LineScannerTest, ClassifiesLines) {
 
 TEST(LineScannerTest, ReportsHeaderAndFirstCharacterErrors) {
   const std::string no_number_2 =
-      "Bad syntax, line 2 does not begin with a number\n";
+      "Bad syntax, line 2 does not begin with a number";
   struct Case {
     std::string input;
     std::string results;
   } cases[] = {
-      {"[FLATS\n", "Unclosed section delimiter in line 1, missing ]\n"},
-      {"\n\n  [SWITCHES\n",
-       "Unclosed section delimiter in line 3, missing ]\n"},
+      {"[FLATS\n", "Unclosed section delimiter in line 1, missing ]"},
+      {"\n\n  [SWITCHES\n", "Unclosed section delimiter in line 3, missing ]"},
       {"[ FLATS]\n", BadHeaderAt(1)},
       {"[]\n", BadHeaderAt(1)},
       {"[LEVELS]\n", BadHeaderAt(1)},
       {"[SWITCHES]\n1 a b\n[switches]\n",
        "1 header Switches\n2 Switches: 1 a b\n" + BadHeaderAt(3)},
-      {"x\n", "Bad syntax, line 1 does not begin with a number\n"},
+      {"x\n", "Bad syntax, line 1 does not begin with a number"},
       {"[FLATS]\n-1 a b\n", "1 header Flats\n" + no_number_2},
       {"[TEXTURES]\n+1 a b\n", "1 header Textures\n" + no_number_2},
       {"#" + std::string(254, 'c') + "remark\n", no_number_2},
       {std::string(300, '1') + "\nx\n",
        "1 None: " + std::string(255, '1') +
            "\n2 None: " + std::string(45, '1') +
-           "\nBad syntax, line 3 does not begin with a number\n"},
+           "\nBad syntax, line 3 does not begin with a number"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.results, Scan(c.input)) << c.input;
 }
@@ -146,7 +145,7 @@ TEST(LineScannerTest, StartsEachPassAfresh) {
   MemoryFileSystem fs;
   fs.SetInput("in", "[SWITCHES]\n1 a b\n[FLATS]\n");
   for (int pass = 0; pass < 2; ++pass) {
-    auto source = fs.OpenInput("in");
+    auto source = fs.OpenInput("in").value();
     LineScanner scanner(source.get(), "in");
     EXPECT_EQ(SectionKind::None, scanner.kind());
     EXPECT_EQ(LineScanner::Result::kHeader, scanner.Next());  // no duplicate
@@ -162,10 +161,10 @@ TEST(LineScannerTest, ReportsReadErrorsWithThePath) {
   MemoryFileSystem fs;
   fs.SetInput("in.DAT", std::string(1000, '\n'));
   fs.FailReadAfter(500);
-  auto source = fs.OpenInput("in.DAT");
+  auto source = fs.OpenInput("in.DAT").value();
   LineScanner scanner(source.get(), "in.DAT");
   ASSERT_EQ(LineScanner::Result::kError, scanner.Next());
-  EXPECT_EQ("Error reading in.DAT\n", FormatMessage(scanner.error()));
+  EXPECT_EQ("Error reading in.DAT", FormatMessage(scanner.error()));
 }
 
 TEST(LineScannerTest, ChecksumsTheWholeInputOfThePass) {
@@ -173,7 +172,7 @@ TEST(LineScannerTest, ChecksumsTheWholeInputOfThePass) {
     MemoryFileSystem fs;
     fs.SetInput("in", input);
     fs.SetReadSizes({5});
-    auto source = fs.OpenInput("in");
+    auto source = fs.OpenInput("in").value();
     LineScanner scanner(source.get(), "in");
     while (scanner.Next() != LineScanner::Result::kEnd) {
     }
@@ -192,7 +191,7 @@ TEST(LineScannerTest, ChecksumsTheWholeInputOfThePass) {
 std::string Split(const std::string& text) {
   MemoryFileSystem fs;
   fs.SetInput("in", "\n\n\n\n" + text);
-  auto source = fs.OpenInput("in");
+  auto source = fs.OpenInput("in").value();
   LineScanner scanner(source.get(), "in");
   EXPECT_EQ(LineScanner::Result::kDataLine, scanner.Next());
   DataLine data;
@@ -226,15 +225,14 @@ TEST(SplitDataLineTest, SplitsNumberAndNames) {
       // Leading blanks fill the 255 bytes of a piece, and the bytes after
       // its last digit are the next piece's digits.
       {std::string(253, ' ') + "12" + "3 A B",
-       "Bad syntax on line 5, missing second token\n"},
+       "Bad syntax on line 5, missing second token"},
       {std::string(254, ' ') + "1" + "23 A B",
-       "Bad syntax on line 5, missing second token\n"},
-      {"1", "Bad syntax on line 5, missing second token\n"},
-      {"1,,, \t", "Bad syntax on line 5, missing second token\n"},
-      {"1 A", "Bad syntax on line 5, missing third token\n"},
-      {"2147483648 A B", "Bad syntax on line 5, number out of range\n"},
-      {"99999999999999999999999",
-       "Bad syntax on line 5, number out of range\n"},
+       "Bad syntax on line 5, missing second token"},
+      {"1", "Bad syntax on line 5, missing second token"},
+      {"1,,, \t", "Bad syntax on line 5, missing second token"},
+      {"1 A", "Bad syntax on line 5, missing third token"},
+      {"2147483648 A B", "Bad syntax on line 5, number out of range"},
+      {"99999999999999999999999", "Bad syntax on line 5, number out of range"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.result, Split(c.text)) << c.text;
 }
@@ -276,7 +274,7 @@ TEST(SplitDataLineTest, SplitsTheSameWhereverTheTokensFall) {
             << text.size() << " bytes: " << text;
         // Cut after the second name: the third is missing.
         if (value <= INT32_MAX) {
-          EXPECT_EQ("Bad syntax on line 5, missing third token\n",
+          EXPECT_EQ("Bad syntax on line 5, missing third token",
                     Split(number + std::string(gap, ' ') + first +
                           std::string(gap % 3, '\t')));
         }

@@ -15,16 +15,16 @@ TableBlocks::TableBlocks(const char* name, size_t record_size,
 
 Status TableBlocks::Create() {
   if (sink_ != nullptr) return Status::Ok();
-  uint64_t old_size = 0;
-  sink_ = fs_->OpenTable(name_, &old_size);
-  if (sink_ == nullptr) {
+  FileSystem::OpenedTable table = fs_->OpenTable(name_);
+  if (table.sink == nullptr) {
     return Error::About(MessageId::kCannotWrite, name_);
   }
+  sink_ = std::move(table.sink);
   // Emptying a large file costs the platform about as much as writing it
   // did, so it is done behind while the first records are made. The sink is
   // the task's until Emptied() has waited for it.
-  if (old_size >= kEmptyBehindFrom) {
-    ByteSink* sink = sink_.get();
+  if (table.old_size >= kEmptyBehindFrom) {
+    CuttableSink* sink = sink_.get();
     emptying_ = BackgroundTask::Start([sink] { return sink->Cut(0); });
   }
   if (emptying_ == nullptr && !sink_->Cut(0)) {
@@ -36,28 +36,28 @@ Status TableBlocks::Create() {
   return Status::Ok();
 }
 
-bool TableBlocks::Flush() {
+Status TableBlocks::Flush() {
   BRIXNEL_ASSERT(used_ <= capacity_);
   if (capacity_ < kFirstBlockSize) {
     std::unique_ptr<char[]> block(new char[kFirstBlockSize]);
     std::memcpy(block.get(), buffer_.get(), used_);
     buffer_ = std::move(block);
     capacity_ = kFirstBlockSize;
-    return true;
+    return Status::Ok();
   }
   if (behind_ == nullptr) {
     // A table of one block needs neither a thread nor large blocks.
-    if (!WriteGathered()) return false;
+    if (Status written = WriteGathered(); !written.ok()) return written;
     if (!tried_behind_) StartWritingBehind();
-    return true;
+    return Status::Ok();
   }
-  if (!Settle()) return false;
+  if (Status settled = Settle(); !settled.ok()) return settled;
   BRIXNEL_ASSERT(capacity_ == kBlockSize && spare_ != nullptr);
   behind_->Start(buffer_.get(), used_);
   handed_ = used_;
   buffer_.swap(spare_);
   used_ = 0;
-  return true;
+  return Status::Ok();
 }
 
 void TableBlocks::StartWritingBehind() {
@@ -75,68 +75,67 @@ void TableBlocks::StartWritingBehind() {
   capacity_ = kBlockSize;
 }
 
-bool TableBlocks::Settle() {
+Status TableBlocks::Settle() {
   if (behind_ != nullptr && behind_->in_flight()) {
     (void)Count(behind_->Wait(), handed_);
   }
   // The records gathered after a failed block are never written.
-  if (failed_) used_ = 0;
-  return !failed_;
+  if (!failure_.ok()) used_ = 0;
+  return failure_;
 }
 
-bool TableBlocks::Emptied() {
+Status TableBlocks::Emptied() {
   if (emptying_ != nullptr) {
     const bool emptied = emptying_->Wait();
     emptying_.reset();
-    if (!emptied) {
-      // The table could not be created after all; the file is left as it
-      // was, and nothing more is written to it.
-      not_emptied_ = true;
-      failed_ = true;
+    // The table could not be created after all: the file is left as it
+    // was, and nothing more is written to it.
+    if (!emptied && failure_.ok()) {
+      failure_ = Error::About(MessageId::kCannotWrite, name_);
     }
   }
-  return !not_emptied_;
+  return failure_;
 }
 
-bool TableBlocks::WriteGathered() {
+Status TableBlocks::WriteGathered() {
   BRIXNEL_ASSERT(used_ <= capacity_);
-  if (!Emptied()) {
+  if (Status emptied = Emptied(); !emptied.ok()) {
     used_ = 0;
-    return false;
+    return emptied;
   }
   const size_t size = used_;
   used_ = 0;
-  return size == 0 || Count(sink_->Write(buffer_.get(), size), size);
+  if (size == 0) return Status::Ok();
+  return Count(sink_->Write(buffer_.get(), size), size);
 }
 
-bool TableBlocks::Count(size_t taken, size_t asked) {
+Status TableBlocks::Count(size_t taken, size_t asked) {
   written_ += taken;
-  if (taken == asked) return true;
-  failed_ = true;
+  if (taken == asked) return Status::Ok();
+  if (failure_.ok()) failure_ = WriteError();
   // Records come first and the terminator last, and no terminator is longer
   // than a record, so rounding down to whole records also drops a partial
   // terminator.
   (void)sink_->Cut(written_ - written_ % record_size_);
-  return false;
+  return failure_;
 }
 
 Status TableBlocks::WriteError() const {
-  if (not_emptied_) return Error::About(MessageId::kCannotWrite, name_);
   return Error::About(MessageId::kErrorWriting, name_);
 }
 
 Status TableBlocks::Suspend() {
   // A table that could not be emptied is the pass's error, whatever else
   // the pass met after the header that created it.
-  if (!Emptied()) return WriteError();
+  if (Status emptied = Emptied(); !emptied.ok()) return emptied;
   // Without a thread, a failed write has been reported where it happened.
   if (behind_ == nullptr) return Status::Ok();
-  bool written = Settle();
+  Status written = Settle();
   // A few records gathered since the last block stay gathered, to be
   // written with the terminator in one write, as a table written in one go
   // would be; more are written now.
   const bool keep = used_ + terminator_.size() <= kStartBlockSize;
-  if (written && !keep) written = WriteGathered();
+  if (written.ok() && !keep) written = WriteGathered();
   behind_.reset();  // its thread ends; the sink stays open
   spare_.reset();
   // Room for what is kept and the terminator, which is all that may follow.
@@ -145,7 +144,7 @@ Status TableBlocks::Suspend() {
   std::memcpy(block.get(), buffer_.get(), used_);
   buffer_ = std::move(block);
   capacity_ = kStartBlockSize;
-  return written ? Status::Ok() : WriteError();
+  return written;
 }
 
 Status TableBlocks::Finish() {
@@ -153,9 +152,11 @@ Status TableBlocks::Finish() {
   // section closes the file: a consumer finds the end of the table by it.
   if (sink_ == nullptr) return Status::Ok();
   const std::string_view terminator = terminator_;
-  if (used_ + terminator.size() > capacity_ && !Flush()) {
-    (void)Close();
-    return WriteError();
+  if (used_ + terminator.size() > capacity_) {
+    if (Status flushed = Flush(); !flushed.ok()) {
+      (void)Close();
+      return flushed;
+    }
   }
   BRIXNEL_ASSERT(used_ + terminator.size() <= capacity_);
   std::memcpy(buffer_.get() + used_, terminator.data(), terminator.size());
@@ -164,19 +165,21 @@ Status TableBlocks::Finish() {
 }
 
 Status TableBlocks::Abandon() {
-  const bool earlier_written = Settle();
+  Status earlier = Settle();
   (void)Close();
-  return earlier_written ? Status::Ok() : WriteError();
+  return earlier;
 }
 
 Status TableBlocks::Close() {
   if (sink_ == nullptr) return Status::Ok();
-  bool written = Settle() && WriteGathered();
+  Status written = Emptied();
+  if (written.ok()) written = Settle();
+  if (written.ok()) written = WriteGathered();
   behind_.reset();  // its thread ends before the sink is closed
-  bool closed = sink_->Close();
+  const bool closed = sink_->Close();
   sink_.reset();
-  if (!written || !closed) return WriteError();
-  return Status::Ok();
+  if (written.ok() && !closed) return WriteError();
+  return written;
 }
 
 }  // namespace brixnel

@@ -68,9 +68,9 @@ class TableBlocks {
   Status Create();
   // Returns room for the next `size` bytes of records, to be filled and
   // then counted by Used(); null if a block could not be written, which is
-  // then WriteError().
+  // then failure().
   char* Room(size_t size) {
-    if (used_ + size > capacity_ && !Flush()) return nullptr;
+    if (used_ + size > capacity_ && !Flush().ok()) return nullptr;
     BRIXNEL_ASSERT(buffer_ != nullptr && used_ + size <= capacity_);
     return buffer_.get() + used_;
   }
@@ -92,31 +92,34 @@ class TableBlocks {
   Status Abandon();
   // Returns true once the table has been created.
   bool created() const { return created_; }
+  // Returns the table's first failure: its bytes could not be written, or
+  // its file could not be emptied (OK while none failed).
+  const Status& failure() const { return failure_; }
   // Returns the error of a table whose bytes could not be written.
   Status WriteError() const;
 
  private:
   // Makes room in a full block: grows a first block short of its full size,
   // else hands the gathered bytes on: the first block is written here and
-  // now, later ones behind, after the block before them. Returns false if
-  // the first block, or the block before, failed.
-  bool Flush();
+  // now, later ones behind, after the block before them. Returns the write
+  // error if the first block, or the block before, failed.
+  Status Flush();
   // Waits for the emptying of the table file begun by Create(), if any;
-  // returns false if it failed, now or earlier.
-  bool Emptied();
-  // Waits for the block being written behind, if any; returns false if it
-  // failed, now or earlier, after cutting the table back to its last whole
-  // record.
-  bool Settle();
+  // returns the table's failure so far, that of the emptying included.
+  Status Emptied();
+  // Waits for the block being written behind, if any; returns the write
+  // error if it failed, now or earlier, after cutting the table back to its
+  // last whole record.
+  Status Settle();
   // Goes over to large blocks written behind, once, if memory allows.
   void StartWritingBehind();
-  // Writes the gathered bytes here and now; returns false if that failed,
-  // after cutting the table back.
-  bool WriteGathered();
-  // Counts `taken` bytes of `asked` as written; if they fall short, marks
-  // the table failed and cuts it back to its last whole record, and returns
-  // false.
-  bool Count(size_t taken, size_t asked);
+  // Writes the gathered bytes here and now; returns the write error if that
+  // failed, after cutting the table back.
+  Status WriteGathered();
+  // Counts `taken` bytes of `asked` as written; if they fall short, keeps
+  // the write error as the table's failure, cuts the table back to its last
+  // whole record, and returns the error.
+  Status Count(size_t taken, size_t asked);
   // Writes what is gathered, if the blocks before it were written, and
   // closes the table, if it is open.
   Status Close();
@@ -126,17 +129,16 @@ class TableBlocks {
   std::string_view terminator_;
   FileSystem* fs_;
   uint64_t written_ = 0;  // bytes the sink has taken
-  std::unique_ptr<ByteSink> sink_;
+  std::unique_ptr<CuttableSink> sink_;
   // Empties the table file, when it was large; declared after the sink, so
   // that it is destroyed first, waiting for the emptying.
   std::unique_ptr<BackgroundTask> emptying_;
-  bool not_emptied_ = false;  // the emptying failed: the table was not made
   std::unique_ptr<char[]> buffer_;     // the block being filled
   std::unique_ptr<char[]> spare_;      // the block being written behind
   size_t capacity_ = kStartBlockSize;  // of each block
   size_t used_ = 0;    // of the block being filled: <= capacity_
   size_t handed_ = 0;  // bytes of the block being written behind: <= capacity_
-  bool failed_ = false;
+  Status failure_;     // the first write that failed: the table stays failed
   bool tried_behind_ = false;  // StartWritingBehind() has run
   bool created_ = false;
   // Declared after what it uses (the sink and the blocks), so that it is
@@ -165,7 +167,7 @@ class TableWriter : public TableBlocks {
   // table's sections.
   Status OnDataLine(SectionKind section, const DataLine& data) {
     char* record = Room(Table::kRecordSize);
-    if (record == nullptr) return WriteError();
+    if (record == nullptr) return failure();
     Table::Encode(section, data, record);
     Used(Table::kRecordSize);
     return Status::Ok();
