@@ -3,11 +3,14 @@
 #include <cstring>
 #include <utility>
 
+#include "common/coding.h"
 #include "common/name_field.h"
 #include "common/one_line.h"
 
 namespace brixnel {
 namespace {
+
+constexpr uint64_t kLowBits = 0x0101010101010101u;
 
 constexpr char kColumnGap[] = "  ";
 constexpr size_t kColumnGapSize = sizeof kColumnGap - 1;
@@ -26,16 +29,42 @@ constexpr size_t kLongestDataLine =
 static_assert(kLongestDataLine <= kMaxLineSize,
               "a data line must stay one piece for brixnel");
 
-// Writes the decimal digits of `value` at `out`; returns their count.
+// "00" to "99": the decimal digits are written two at a time.
+struct DigitPairs {
+  char text[200];
+};
+constexpr DigitPairs MakeDigitPairs() {
+  DigitPairs pairs = {};
+  for (int i = 0; i < 100; ++i) {
+    pairs.text[2 * i] = static_cast<char>('0' + i / 10);
+    pairs.text[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}
+constexpr DigitPairs kDigitPairs = MakeDigitPairs();
+
+// Writes the decimal digits of `value` at `out`; returns their count. The
+// count comes first, by comparisons, and the digits then go from the last
+// pair back, one division per pair.
 size_t WriteNumber(uint32_t value, char* out) {
-  char digits[10];
-  size_t n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  for (size_t i = 0; i < n; ++i) out[i] = digits[n - 1 - i];
-  return n;
+  const size_t count = 1 + (value >= 10u) + (value >= 100u) +
+                       (value >= 1000u) + (value >= 10000u) +
+                       (value >= 100000u) + (value >= 1000000u) +
+                       (value >= 10000000u) + (value >= 100000000u) +
+                       (value >= 1000000000u);
+  char* at = out + count;
+  while (value >= 100) {
+    const uint32_t pair = value % 100;
+    value /= 100;
+    at -= 2;
+    std::memcpy(at, kDigitPairs.text + 2 * pair, 2);
+  }
+  if (value >= 10) {
+    std::memcpy(at - 2, kDigitPairs.text + 2 * value, 2);
+  } else {
+    at[-1] = static_cast<char>('0' + value);
+  }
+  return count;
 }
 
 // Returns the length of the well-formed UTF-8 sequence at name[i], or 0 if
@@ -173,16 +202,34 @@ void DefinitionWriter::WriteDataLine(const TableRecord& record,
     WriteColumnRemark(number_width);
   }
   // Room for the longest line and a line end; used_ is then set to what
-  // the line took.
+  // the line took. The number column and its gap start as spaces, which
+  // the digits then overwrite.
   char* const start = Room(kLongestDataLine + 2);
-  char* at = start;
-  size_t digits = WriteNumber(record.number, at);
-  at += digits;
-  for (size_t i = digits; i < static_cast<size_t>(number_width); ++i) {
-    *at++ = ' ';
+  static_assert(10 + kColumnGapSize <= 16, "16 bytes hold a number column");
+  std::memset(start, ' ', 16);
+  WriteNumber(record.number, start);
+  char* at = start + number_width + kColumnGapSize;
+  if (record.plain) {
+    // Both names lie at the start of their 9-byte fields, zero bytes after
+    // them: each field is copied as a word and a byte, the first with its
+    // zero bytes as spaces, the second with the line end over them.
+    const size_t first = record.first.size();
+    const uint64_t kept = first >= 8 ? ~uint64_t{0}
+                                     : (uint64_t{1} << (8 * first)) - 1;
+    EncodeFixed64(at, DecodeFixed64(record.first.data()) |
+                          (kLowBits * ' ' & ~kept));
+    at[8] = first == kNameFieldSize ? record.first[8] : ' ';
+    at[9] = ' ';
+    at[10] = ' ';
+    static_assert(kNameFieldSize + kColumnGapSize == 11, "a column of 11");
+    at += kNameFieldSize + kColumnGapSize;
+    EncodeFixed64(at, DecodeFixed64(record.second.data()));
+    at[8] = record.second.data()[8];
+    at += record.second.size();
+    for (char c : line_end_) *at++ = c;
+    used_ = static_cast<size_t>(at - buffer_.get());
+    return;
   }
-  std::memcpy(at, kColumnGap, kColumnGapSize);
-  at += kColumnGapSize;
   std::memcpy(at, record.first.data(), record.first.size());
   at += record.first.size();
   for (size_t i = record.first.size(); i < kNameFieldSize; ++i) *at++ = ' ';

@@ -30,7 +30,14 @@ TableReader<Table>::TableReader(std::string name, RecordVisitor* visitor,
 
 template <class Table>
 bool TableReader<Table>::IsEndMark(const char* data) const {
-  return std::memcmp(data, Table::kTerminator.data(), mark_size_) == 0;
+  // Of a size known when compiling, the comparison is a few loads in place,
+  // not a call for every record.
+  if (strictness_ == Strictness::kStrict) {
+    return std::memcmp(data, Table::kTerminator.data(),
+                       Table::kTerminator.size()) == 0;
+  }
+  return std::memcmp(data, Table::kTerminator.data(), Table::kEndMarkSize) ==
+         0;
 }
 
 template <class Table>
