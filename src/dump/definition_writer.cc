@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/coding.h"
+#include "common/invariant.h"
 #include "common/name_field.h"
 #include "common/one_line.h"
 
@@ -43,16 +44,19 @@ constexpr DigitPairs MakeDigitPairs() {
 }
 constexpr DigitPairs kDigitPairs = MakeDigitPairs();
 
-// Writes the decimal digits of `value` at `out`; returns their count. The
-// count comes first, by comparisons, and the digits then go from the last
-// pair back, one division per pair.
-size_t WriteNumber(uint32_t value, char* out) {
-  const size_t count = 1 + (value >= 10u) + (value >= 100u) +
-                       (value >= 1000u) + (value >= 10000u) +
-                       (value >= 100000u) + (value >= 1000000u) +
-                       (value >= 10000000u) + (value >= 100000000u) +
-                       (value >= 1000000000u);
-  char* at = out + count;
+// The bytes of a number column: the digits, then spaces to the 16th byte.
+constexpr size_t kNumberColumn = 16;
+static_assert(10 + kColumnGapSize <= kNumberColumn,
+              "a number column holds 10 digits and a gap");
+
+// Writes the decimal digits of `value` at `out`, followed by spaces up to
+// out[kNumberColumn]. The digits go into a buffer from the last pair back,
+// one division per pair, and the buffer is copied at a fixed size.
+void WriteNumberColumn(uint32_t value, char* out) {
+  char text[10 + kNumberColumn];
+  char* const end = text + 10;
+  std::memset(end, ' ', kNumberColumn);
+  char* at = end;
   while (value >= 100) {
     const uint32_t pair = value % 100;
     value /= 100;
@@ -60,11 +64,12 @@ size_t WriteNumber(uint32_t value, char* out) {
     std::memcpy(at, kDigitPairs.text + 2 * pair, 2);
   }
   if (value >= 10) {
-    std::memcpy(at - 2, kDigitPairs.text + 2 * value, 2);
+    at -= 2;
+    std::memcpy(at, kDigitPairs.text + 2 * value, 2);
   } else {
-    at[-1] = static_cast<char>('0' + value);
+    *--at = static_cast<char>('0' + value);
   }
-  return count;
+  std::memcpy(out, at, kNumberColumn);
 }
 
 // Returns the length of the well-formed UTF-8 sequence at name[i], or 0 if
@@ -145,7 +150,9 @@ DefinitionWriter::DefinitionWriter(ByteSink* out, std::string out_name,
     : out_(out),
       out_name_(std::move(out_name)),
       line_end_(line_end),
-      buffer_(new char[kBlockSize]) {}
+      buffer_(new char[kBlockSize]) {
+  BRIXNEL_ASSERT(!line_end_.empty() && line_end_.size() <= 2);
+}
 
 char* DefinitionWriter::Room(size_t size) {
   if (used_ + size > kBlockSize) WriteOut();
@@ -202,12 +209,9 @@ void DefinitionWriter::WriteDataLine(const TableRecord& record,
     WriteColumnRemark(number_width);
   }
   // Room for the longest line and a line end; used_ is then set to what
-  // the line took. The number column and its gap start as spaces, which
-  // the digits then overwrite.
+  // the line took.
   char* const start = Room(kLongestDataLine + 2);
-  static_assert(10 + kColumnGapSize <= 16, "16 bytes hold a number column");
-  std::memset(start, ' ', 16);
-  WriteNumber(record.number, start);
+  WriteNumberColumn(record.number, start);
   char* at = start + number_width + kColumnGapSize;
   if (record.plain) {
     // Both names lie at the start of their 9-byte fields, zero bytes after
@@ -226,8 +230,10 @@ void DefinitionWriter::WriteDataLine(const TableRecord& record,
     EncodeFixed64(at, DecodeFixed64(record.second.data()));
     at[8] = record.second.data()[8];
     at += record.second.size();
-    for (char c : line_end_) *at++ = c;
-    used_ = static_cast<size_t>(at - buffer_.get());
+    // Both bytes of a line end's room, whatever its length.
+    at[0] = line_end_[0];
+    at[1] = line_end_[line_end_.size() - 1];
+    used_ = static_cast<size_t>(at + line_end_.size() - buffer_.get());
     return;
   }
   std::memcpy(at, record.first.data(), record.first.size());

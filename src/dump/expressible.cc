@@ -108,7 +108,7 @@ constexpr uint64_t BytesBelow(uint64_t word, unsigned char limit) {
 // 0 if it holds none (see ExpressPlainRecord). Eight bytes are tested at
 // once: the first that is below kLowestPlain must be a zero byte with only
 // zero bytes after it, and none may be above kHighestPlain.
-size_t PlainNameLength(const char* field) {
+[[gnu::always_inline]] inline size_t PlainNameLength(const char* field) {
   static_assert(kNameFieldSize == 9, "a word and one byte");
   const uint64_t word = DecodeFixed64(field);
   const auto last = static_cast<unsigned char>(field[8]);
