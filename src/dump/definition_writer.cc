@@ -218,10 +218,10 @@ void DefinitionWriter::WriteDataLine(const TableRecord& record,
     // them: each field is copied as a word and a byte, the first with its
     // zero bytes as spaces, the second with the line end over them.
     const size_t first = record.first.size();
-    const uint64_t kept = first >= 8 ? ~uint64_t{0}
-                                     : (uint64_t{1} << (8 * first)) - 1;
-    EncodeFixed64(at, DecodeFixed64(record.first.data()) |
-                          (kLowBits * ' ' & ~kept));
+    const uint64_t kept =
+        first >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * first)) - 1;
+    EncodeFixed64(
+        at, DecodeFixed64(record.first.data()) | (kLowBits * ' ' & ~kept));
     at[8] = first == kNameFieldSize ? record.first[8] : ' ';
     at[9] = ' ';
     at[10] = ' ';

@@ -36,8 +36,7 @@ bool TableReader<Table>::IsEndMark(const char* data) const {
     return std::memcmp(data, Table::kTerminator.data(),
                        Table::kTerminator.size()) == 0;
   }
-  return std::memcmp(data, Table::kTerminator.data(), Table::kEndMarkSize) ==
-         0;
+  return std::memcmp(data, Table::kTerminator.data(), Table::kEndMarkSize) == 0;
 }
 
 template <class Table>
