@@ -50,11 +50,11 @@ static_assert(10 + kColumnGapSize <= kNumberColumn,
               "a number column holds 10 digits and a gap");
 
 // Writes the decimal digits of `value` at `out`, followed by spaces up to
-// out[kNumberColumn]. The digits go into a buffer from the last pair back,
-// one division per pair, and the buffer is copied at a fixed size.
+// out[kNumberColumn]; out[kNumberColumn, 10 + kNumberColumn) is scratch.
+// The digits go right-aligned to out[10], from the last pair back, one
+// division per pair, and then move to out[0] at a fixed size.
 void WriteNumberColumn(uint32_t value, char* out) {
-  char text[10 + kNumberColumn];
-  char* const end = text + 10;
+  char* const end = out + 10;
   std::memset(end, ' ', kNumberColumn);
   char* at = end;
   while (value >= 100) {
@@ -69,7 +69,7 @@ void WriteNumberColumn(uint32_t value, char* out) {
   } else {
     *--at = static_cast<char>('0' + value);
   }
-  std::memcpy(out, at, kNumberColumn);
+  std::memmove(out, at, kNumberColumn);
 }
 
 // Returns the length of the well-formed UTF-8 sequence at name[i], or 0 if
@@ -143,6 +143,39 @@ size_t WriteEditorBytes(std::string_view label, std::string_view name,
   return static_cast<size_t>(at - out);
 }
 
+// Writes both names of `record` at `at`, the first padded, and the
+// trailing remark on the bytes an editor may not keep if they hold any;
+// returns the end of what it wrote. The general path, for records that are
+// not plain; never inlined, so that the plain lines do not pay for its
+// arrays (a stack guard, and six registers saved and restored per line).
+[[gnu::noinline]] char* WriteNames(const TableRecord& record, char* at) {
+  std::memcpy(at, record.first.data(), record.first.size());
+  at += record.first.size();
+  for (size_t i = record.first.size(); i < kNameFieldSize; ++i) *at++ = ' ';
+  std::memcpy(at, kColumnGap, kColumnGapSize);
+  at += kColumnGapSize;
+  std::memcpy(at, record.second.data(), record.second.size());
+  at += record.second.size();
+  if (!IsPlainText(record.first) || !IsPlainText(record.second)) {
+    size_t first[kNameFieldSize], second[kNameFieldSize];
+    const size_t n_first = FindEditorBytes(record.first, first);
+    const size_t n_second = FindEditorBytes(record.second, second);
+    if (n_first + n_second > 0) {
+      std::memcpy(at, kBytesRemark, sizeof kBytesRemark - 1);
+      at += sizeof kBytesRemark - 1;
+      if (n_first > 0) {
+        at += WriteEditorBytes(kFirstLabel, record.first, first, n_first, at);
+      }
+      if (n_second > 0) {
+        if (n_first > 0) *at++ = ',';
+        at +=
+            WriteEditorBytes(kSecondLabel, record.second, second, n_second, at);
+      }
+    }
+  }
+  return at;
+}
+
 }  // namespace
 
 DefinitionWriter::DefinitionWriter(ByteSink* out, std::string out_name,
@@ -211,6 +244,8 @@ void DefinitionWriter::WriteDataLine(const TableRecord& record,
   // Room for the longest line and a line end; used_ is then set to what
   // the line took.
   char* const start = Room(kLongestDataLine + 2);
+  static_assert(10 + kNumberColumn <= kLongestDataLine + 2,
+                "the number column's scratch lies in the room");
   WriteNumberColumn(record.number, start);
   char* at = start + number_width + kColumnGapSize;
   if (record.plain) {
@@ -236,30 +271,7 @@ void DefinitionWriter::WriteDataLine(const TableRecord& record,
     used_ = static_cast<size_t>(at + line_end_.size() - buffer_.get());
     return;
   }
-  std::memcpy(at, record.first.data(), record.first.size());
-  at += record.first.size();
-  for (size_t i = record.first.size(); i < kNameFieldSize; ++i) *at++ = ' ';
-  std::memcpy(at, kColumnGap, kColumnGapSize);
-  at += kColumnGapSize;
-  std::memcpy(at, record.second.data(), record.second.size());
-  at += record.second.size();
-  if (!IsPlainText(record.first) || !IsPlainText(record.second)) {
-    size_t first[kNameFieldSize], second[kNameFieldSize];
-    const size_t n_first = FindEditorBytes(record.first, first);
-    const size_t n_second = FindEditorBytes(record.second, second);
-    if (n_first + n_second > 0) {
-      std::memcpy(at, kBytesRemark, sizeof kBytesRemark - 1);
-      at += sizeof kBytesRemark - 1;
-      if (n_first > 0) {
-        at += WriteEditorBytes(kFirstLabel, record.first, first, n_first, at);
-      }
-      if (n_second > 0) {
-        if (n_first > 0) *at++ = ',';
-        at +=
-            WriteEditorBytes(kSecondLabel, record.second, second, n_second, at);
-      }
-    }
-  }
+  at = WriteNames(record, at);
   std::memcpy(at, line_end_.data(), line_end_.size());
   at += line_end_.size();
   used_ = static_cast<size_t>(at - buffer_.get());
