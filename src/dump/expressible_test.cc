@@ -74,14 +74,14 @@ void ExpectAgrees(const Fields& fields) {
 TEST(ExpressPlainRecordTest, TakesPlainNamesOfEveryLength) {
   for (size_t length = 1; length <= 9; ++length) {
     const std::string name = std::string("ABCDEFGHI").substr(0, length);
+    // The record's names point into the fields, which must outlive it.
+    const Fields first{Padded(name), Padded("Z")};
     TableRecord record;
-    ASSERT_TRUE(
-        ExpressPlainRecord(Fields{Padded(name), Padded("Z")}.Stored(), &record))
-        << name;
+    ASSERT_TRUE(ExpressPlainRecord(first.Stored(), &record)) << name;
     EXPECT_EQ(name, record.first);
     EXPECT_EQ("Z", record.second);
-    ASSERT_TRUE(ExpressPlainRecord(Fields{Padded("Z"), Padded(name)}.Stored(),
-                                   &record));
+    const Fields second{Padded("Z"), Padded(name)};
+    ASSERT_TRUE(ExpressPlainRecord(second.Stored(), &record));
     EXPECT_EQ(name, record.second);
   }
 }
