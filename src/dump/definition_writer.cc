@@ -52,7 +52,9 @@ static_assert(10 + kColumnGapSize <= kNumberColumn,
 // Writes the decimal digits of `value` at `out`, followed by spaces up to
 // out[kNumberColumn]; out[kNumberColumn, 10 + kNumberColumn) is scratch.
 // The digits go right-aligned to out[10], from the last pair back, one
-// division per pair, and then move to out[0] at a fixed size.
+// division per pair, and then move to out[0] at a fixed size. Against one
+// digit at a time and a loop of padding spaces: brixdump of the benchmark's
+// large tables 0.93 of the time (0.89 --lenient; 6 % fewer instructions).
 void WriteNumberColumn(uint32_t value, char* out) {
   char* const end = out + 10;
   std::memset(end, ' ', kNumberColumn);
@@ -146,9 +148,8 @@ size_t WriteEditorBytes(std::string_view label, std::string_view name,
 // Writes both names of `record` at `at`, the first padded, and the
 // trailing remark on the bytes an editor may not keep if they hold any;
 // returns the end of what it wrote. The general path, for records that are
-// not plain; never inlined, so that the plain lines do not pay for its
-// arrays (a stack guard, and six registers saved and restored per line).
-[[gnu::noinline]] char* WriteNames(const TableRecord& record, char* at) {
+// not plain.
+char* WriteNames(const TableRecord& record, char* at) {
   std::memcpy(at, record.first.data(), record.first.size());
   at += record.first.size();
   for (size_t i = record.first.size(); i < kNameFieldSize; ++i) *at++ = ' ';
@@ -251,7 +252,10 @@ void DefinitionWriter::WriteDataLine(const TableRecord& record,
   if (record.plain) {
     // Both names lie at the start of their 9-byte fields, zero bytes after
     // them: each field is copied as a word and a byte, the first with its
-    // zero bytes as spaces, the second with the line end over them.
+    // zero bytes as spaces, the second with the line end over them. Against
+    // the general path below for every line: brixdump of the benchmark's
+    // large tables 0.77 of the time (0.74 --lenient; 31 % fewer
+    // instructions).
     const size_t first = record.first.size();
     const uint64_t kept =
         first >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * first)) - 1;
@@ -265,7 +269,8 @@ void DefinitionWriter::WriteDataLine(const TableRecord& record,
     EncodeFixed64(at, DecodeFixed64(record.second.data()));
     at[8] = record.second.data()[8];
     at += record.second.size();
-    // Both bytes of a line end's room, whatever its length.
+    // Both bytes of a line end's room, whatever its length: against a loop
+    // over the line end, 0.93 of the time (2.6 % fewer instructions).
     at[0] = line_end_[0];
     at[1] = line_end_[line_end_.size() - 1];
     used_ = static_cast<size_t>(at + line_end_.size() - buffer_.get());

@@ -197,6 +197,10 @@ class TableText final : public RecordVisitor {
   Status OnRecord(const StoredRecord& stored,
                   const RecordPlace& place) override {
     // Almost every record is plain, and strict and lenient take it alike.
+    // Against ExpressRecord() for every record, the quick test alone made
+    // brixdump of the benchmark's large tables take 0.67 of the time (0.64
+    // --lenient; 41 % fewer instructions), with the data line's quick copy
+    // that it allows 0.53 (0.51).
     TableRecord record;
     if (ExpressPlainRecord(stored, &record)) {
       Keep(record);

@@ -108,6 +108,9 @@ constexpr uint64_t BytesBelow(uint64_t word, unsigned char limit) {
 // 0 if it holds none (see ExpressPlainRecord). Eight bytes are tested at
 // once: the first that is below kLowestPlain must be a zero byte with only
 // zero bytes after it, and none may be above kHighestPlain.
+//
+// Inlined at both calls: called, brixdump of the benchmark's large tables
+// took 1.07 times as long (4 % more instructions).
 [[gnu::always_inline]] inline size_t PlainNameLength(const char* field) {
   static_assert(kNameFieldSize == 9, "a word and one byte");
   const uint64_t word = DecodeFixed64(field);

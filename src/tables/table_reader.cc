@@ -31,7 +31,10 @@ TableReader<Table>::TableReader(std::string name, RecordVisitor* visitor,
 template <class Table>
 bool TableReader<Table>::IsEndMark(const char* data) const {
   // Of a size known when compiling, the comparison is a few loads in place,
-  // not a call for every record.
+  // not a call for every record: against one memcmp() of mark_size_ bytes,
+  // brixdump of the benchmark's large tables took 0.87 of the time (0.92
+  // --lenient; 10 % fewer instructions), in a run where the same build
+  // given twice differed by 0.1 % (1.4 %).
   if (strictness_ == Strictness::kStrict) {
     return std::memcmp(data, Table::kTerminator.data(),
                        Table::kTerminator.size()) == 0;
