@@ -61,8 +61,13 @@ Status TableReader<Table>::Fail(std::string_view reason) {
   return failure_;
 }
 
+// Inlined into Feed(), so that a record costs no call of its own beyond
+// the visitor's: out of line, its frame was set up and taken down for every
+// record, and brixdump of the benchmark's large tables took 1.06 times as
+// long (5 % more instructions; the same build given twice: within 0.9 %).
 template <class Table>
-Status TableReader<Table>::Record(const char* data) {
+[[gnu::always_inline]] inline Status TableReader<Table>::Record(
+    const char* data) {
   if (visitor_ != nullptr) {
     Status status = visitor_->OnRecord(Table::Decode(data), place_);
     if (!status.ok()) {
