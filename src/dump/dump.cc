@@ -209,33 +209,6 @@ class TableText final : public RecordVisitor {
     return OnOtherRecord(stored, place);
   }
 
-  // Takes the end of the table: counts (and when writing, warns of and
-  // remarks) what it changed, and makes sure that the table has its header,
-  // so that converting the text makes the table again, if empty.
-  void Finish(const TableEnd& end) {
-    const std::string what = EndChange(terminator_, end_mark_size_, end);
-    if (!what.empty()) {
-      Change(end.place, what);
-      if (writer_ != nullptr) {
-        EnsureHeader();
-        writer_->WriteRemark("record " + std::to_string(end.place.index + 1) +
-                             " at byte " + std::to_string(end.place.offset) +
-                             ": " + what);
-      }
-    }
-    if (writer_ != nullptr) EnsureHeader();
-    if (hidden_ > 0) {
-      warnings_->Warn(*end.place.table + ": warning: " +
-                      CountText(hidden_, "more warning", "more warnings") +
-                      " not shown (--max-warnings=0 shows them all)");
-    }
-  }
-
-  // The most decimal digits of any number kept (at least 1).
-  int number_digits() const { return Digits(largest_number_); }
-  // The changes counted so far.
-  uint64_t changes() const { return changes_; }
-
  private:
   // Takes a record that is not plain, as OnRecord() says.
   Status OnOtherRecord(const StoredRecord& stored, const RecordPlace& place) {
@@ -282,6 +255,35 @@ class TableText final : public RecordVisitor {
     }
   }
 
+ public:
+  // Takes the end of the table: counts (and when writing, warns of and
+  // remarks) what it changed, and makes sure that the table has its header,
+  // so that converting the text makes the table again, if empty.
+  void Finish(const TableEnd& end) {
+    const std::string what = EndChange(terminator_, end_mark_size_, end);
+    if (!what.empty()) {
+      Change(end.place, what);
+      if (writer_ != nullptr) {
+        EnsureHeader();
+        writer_->WriteRemark("record " + std::to_string(end.place.index + 1) +
+                             " at byte " + std::to_string(end.place.offset) +
+                             ": " + what);
+      }
+    }
+    if (writer_ != nullptr) EnsureHeader();
+    if (hidden_ > 0) {
+      warnings_->Warn(*end.place.table + ": warning: " +
+                      CountText(hidden_, "more warning", "more warnings") +
+                      " not shown (--max-warnings=0 shows them all)");
+    }
+  }
+
+  // The most decimal digits of any number kept (at least 1).
+  int number_digits() const { return Digits(largest_number_); }
+  // The changes counted so far.
+  uint64_t changes() const { return changes_; }
+
+ private:
   // Returns true if a change now would be warned of: when writing, and
   // below the limit.
   bool Shows() const {
