@@ -36,6 +36,20 @@ inline uint32_t DecodeFixed32(const char* src) {
          static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
 }
 
+// Returns the 64-bit value stored at src[0..7], least significant first: the
+// word-at-a-time tests of name fields load eight bytes at once so, and
+// compilers make one load of it where the machine is little-endian.
+inline uint64_t DecodeFixed64(const char* src) {
+  return static_cast<uint64_t>(DecodeFixed32(src)) |
+         static_cast<uint64_t>(DecodeFixed32(src + 4)) << 32;
+}
+
+// Writes `value` to dst[0..7], least significant byte first.
+inline void EncodeFixed64(char* dst, uint64_t value) {
+  EncodeFixed32(dst, static_cast<uint32_t>(value));
+  EncodeFixed32(dst + 4, static_cast<uint32_t>(value >> 32));
+}
+
 }  // namespace brixnel
 
 #endif  // BRIXNEL_COMMON_CODING_H_

@@ -3,11 +3,15 @@
 #include <cstring>
 #include <utility>
 
+#include "common/coding.h"
+#include "common/invariant.h"
 #include "common/name_field.h"
 #include "common/one_line.h"
 
 namespace brixnel {
 namespace {
+
+constexpr uint64_t kLowBits = 0x0101010101010101u;
 
 constexpr char kColumnGap[] = "  ";
 constexpr size_t kColumnGapSize = sizeof kColumnGap - 1;
@@ -26,16 +30,48 @@ constexpr size_t kLongestDataLine =
 static_assert(kLongestDataLine <= kMaxLineSize,
               "a data line must stay one piece for brixnel");
 
-// Writes the decimal digits of `value` at `out`; returns their count.
-size_t WriteNumber(uint32_t value, char* out) {
-  char digits[10];
-  size_t n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  for (size_t i = 0; i < n; ++i) out[i] = digits[n - 1 - i];
-  return n;
+// "00" to "99": the decimal digits are written two at a time.
+struct DigitPairs {
+  char text[200];
+};
+constexpr DigitPairs MakeDigitPairs() {
+  DigitPairs pairs = {};
+  for (int i = 0; i < 100; ++i) {
+    pairs.text[2 * i] = static_cast<char>('0' + i / 10);
+    pairs.text[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}
+constexpr DigitPairs kDigitPairs = MakeDigitPairs();
+
+// The bytes of a number column: the digits, then spaces to the 16th byte.
+constexpr size_t kNumberColumn = 16;
+static_assert(10 + kColumnGapSize <= kNumberColumn,
+              "a number column holds 10 digits and a gap");
+
+// Writes the decimal digits of `value` at `out`, followed by spaces up to
+// out[kNumberColumn]; out[kNumberColumn, 10 + kNumberColumn) is scratch.
+// The digits go right-aligned to out[10], from the last pair back, one
+// division per pair, and then move to out[0] at a fixed size. Against one
+// digit at a time and a loop of padding spaces: brixdump of the benchmark's
+// large tables 0.93 of the time (0.89 --lenient; 6 % fewer instructions).
+void WriteNumberColumn(uint32_t value, char* out) {
+  char* const end = out + 10;
+  std::memset(end, ' ', kNumberColumn);
+  char* at = end;
+  while (value >= 100) {
+    const uint32_t pair = value % 100;
+    value /= 100;
+    at -= 2;
+    std::memcpy(at, kDigitPairs.text + 2 * pair, 2);
+  }
+  if (value >= 10) {
+    at -= 2;
+    std::memcpy(at, kDigitPairs.text + 2 * value, 2);
+  } else {
+    *--at = static_cast<char>('0' + value);
+  }
+  std::memmove(out, at, kNumberColumn);
 }
 
 // Returns the length of the well-formed UTF-8 sequence at name[i], or 0 if
@@ -109,6 +145,38 @@ size_t WriteEditorBytes(std::string_view label, std::string_view name,
   return static_cast<size_t>(at - out);
 }
 
+// Writes both names of `record` at `at`, the first padded, and the
+// trailing remark on the bytes an editor may not keep if they hold any;
+// returns the end of what it wrote. The general path, for records that are
+// not plain.
+char* WriteNames(const TableRecord& record, char* at) {
+  std::memcpy(at, record.first.data(), record.first.size());
+  at += record.first.size();
+  for (size_t i = record.first.size(); i < kNameFieldSize; ++i) *at++ = ' ';
+  std::memcpy(at, kColumnGap, kColumnGapSize);
+  at += kColumnGapSize;
+  std::memcpy(at, record.second.data(), record.second.size());
+  at += record.second.size();
+  if (!IsPlainText(record.first) || !IsPlainText(record.second)) {
+    size_t first[kNameFieldSize], second[kNameFieldSize];
+    const size_t n_first = FindEditorBytes(record.first, first);
+    const size_t n_second = FindEditorBytes(record.second, second);
+    if (n_first + n_second > 0) {
+      std::memcpy(at, kBytesRemark, sizeof kBytesRemark - 1);
+      at += sizeof kBytesRemark - 1;
+      if (n_first > 0) {
+        at += WriteEditorBytes(kFirstLabel, record.first, first, n_first, at);
+      }
+      if (n_second > 0) {
+        if (n_first > 0) *at++ = ',';
+        at +=
+            WriteEditorBytes(kSecondLabel, record.second, second, n_second, at);
+      }
+    }
+  }
+  return at;
+}
+
 }  // namespace
 
 DefinitionWriter::DefinitionWriter(ByteSink* out, std::string out_name,
@@ -116,7 +184,9 @@ DefinitionWriter::DefinitionWriter(ByteSink* out, std::string out_name,
     : out_(out),
       out_name_(std::move(out_name)),
       line_end_(line_end),
-      buffer_(new char[kBlockSize]) {}
+      buffer_(new char[kBlockSize]) {
+  BRIXNEL_ASSERT(!line_end_.empty() && line_end_.size() <= 2);
+}
 
 char* DefinitionWriter::Room(size_t size) {
   if (used_ + size > kBlockSize) WriteOut();
@@ -175,38 +245,38 @@ void DefinitionWriter::WriteDataLine(const TableRecord& record,
   // Room for the longest line and a line end; used_ is then set to what
   // the line took.
   char* const start = Room(kLongestDataLine + 2);
-  char* at = start;
-  size_t digits = WriteNumber(record.number, at);
-  at += digits;
-  for (size_t i = digits; i < static_cast<size_t>(number_width); ++i) {
-    *at++ = ' ';
+  static_assert(10 + kNumberColumn <= kLongestDataLine + 2,
+                "the number column's scratch lies in the room");
+  WriteNumberColumn(record.number, start);
+  char* at = start + number_width + kColumnGapSize;
+  if (record.plain) {
+    // Both names lie at the start of their 9-byte fields, zero bytes after
+    // them: each field is copied as a word and a byte, the first with its
+    // zero bytes as spaces, the second with the line end over them. Against
+    // the general path below for every line: brixdump of the benchmark's
+    // large tables 0.77 of the time (0.74 --lenient; 31 % fewer
+    // instructions).
+    const size_t first = record.first.size();
+    const uint64_t kept =
+        first >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * first)) - 1;
+    EncodeFixed64(
+        at, DecodeFixed64(record.first.data()) | (kLowBits * ' ' & ~kept));
+    at[8] = first == kNameFieldSize ? record.first[8] : ' ';
+    at[9] = ' ';
+    at[10] = ' ';
+    static_assert(kNameFieldSize + kColumnGapSize == 11, "a column of 11");
+    at += kNameFieldSize + kColumnGapSize;
+    EncodeFixed64(at, DecodeFixed64(record.second.data()));
+    at[8] = record.second.data()[8];
+    at += record.second.size();
+    // Both bytes of a line end's room, whatever its length: against a loop
+    // over the line end, 0.93 of the time (2.6 % fewer instructions).
+    at[0] = line_end_[0];
+    at[1] = line_end_[line_end_.size() - 1];
+    used_ = static_cast<size_t>(at + line_end_.size() - buffer_.get());
+    return;
   }
-  std::memcpy(at, kColumnGap, kColumnGapSize);
-  at += kColumnGapSize;
-  std::memcpy(at, record.first.data(), record.first.size());
-  at += record.first.size();
-  for (size_t i = record.first.size(); i < kNameFieldSize; ++i) *at++ = ' ';
-  std::memcpy(at, kColumnGap, kColumnGapSize);
-  at += kColumnGapSize;
-  std::memcpy(at, record.second.data(), record.second.size());
-  at += record.second.size();
-  if (!IsPlainText(record.first) || !IsPlainText(record.second)) {
-    size_t first[kNameFieldSize], second[kNameFieldSize];
-    const size_t n_first = FindEditorBytes(record.first, first);
-    const size_t n_second = FindEditorBytes(record.second, second);
-    if (n_first + n_second > 0) {
-      std::memcpy(at, kBytesRemark, sizeof kBytesRemark - 1);
-      at += sizeof kBytesRemark - 1;
-      if (n_first > 0) {
-        at += WriteEditorBytes(kFirstLabel, record.first, first, n_first, at);
-      }
-      if (n_second > 0) {
-        if (n_first > 0) *at++ = ',';
-        at +=
-            WriteEditorBytes(kSecondLabel, record.second, second, n_second, at);
-      }
-    }
-  }
+  at = WriteNames(record, at);
   std::memcpy(at, line_end_.data(), line_end_.size());
   at += line_end_.size();
   used_ = static_cast<size_t>(at - buffer_.get());

@@ -39,7 +39,7 @@ constexpr int kMinNumberWidth = 7;
 class DefinitionWriter {
  public:
   // Makes a writer to `out` (not owned), called `out_name` in messages,
-  // whose lines end in `line_end`.
+  // whose lines end in `line_end` (1 or 2 bytes: LF or CR LF).
   DefinitionWriter(ByteSink* out, std::string out_name,
                    std::string_view line_end);
 

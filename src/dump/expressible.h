@@ -18,6 +18,10 @@ struct TableRecord {
   std::string_view first;
   std::string_view second;
   uint32_t number = 0;  // 0-65535 for a switch, 0-2147483647 otherwise
+  // Set by ExpressPlainRecord(): both names are prefixes of their 9-byte
+  // fields, zero bytes after them, and hold only bytes 0x2D-0x7E, so a data
+  // line may copy the fields a word at a time and needs no remark.
+  bool plain = false;
 };
 
 // What salvaging left out of one name.
@@ -39,6 +43,14 @@ struct NameChange {
 // Error::Text that does not name the record ("first name is empty").
 Status ExpressRecord(const StoredRecord& stored, Strictness strictness,
                      TableRecord* out, NameChange changes[2]);
+
+// Returns true, and stores in *out the data line of `stored` with `plain`
+// set, if both its names are 1 to 9 bytes of 0x2D-0x7E padded with zero
+// bytes only, and its kind and number can be written: then ExpressRecord()
+// gives the same line in either strictness, with nothing left out. Returns
+// false for any other record, which ExpressRecord() then decides. The quick
+// test that almost every record of a table takes, a field a word at a time.
+bool ExpressPlainRecord(const StoredRecord& stored, TableRecord* out);
 
 }  // namespace brixnel
 

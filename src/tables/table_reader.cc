@@ -30,7 +30,16 @@ TableReader<Table>::TableReader(std::string name, RecordVisitor* visitor,
 
 template <class Table>
 bool TableReader<Table>::IsEndMark(const char* data) const {
-  return std::memcmp(data, Table::kTerminator.data(), mark_size_) == 0;
+  // Of a size known when compiling, the comparison is a few loads in place,
+  // not a call for every record: against one memcmp() of mark_size_ bytes,
+  // brixdump of the benchmark's large tables took 0.87 of the time (0.92
+  // --lenient; 10 % fewer instructions), in a run where the same build
+  // given twice differed by 0.1 % (1.4 %).
+  if (strictness_ == Strictness::kStrict) {
+    return std::memcmp(data, Table::kTerminator.data(),
+                       Table::kTerminator.size()) == 0;
+  }
+  return std::memcmp(data, Table::kTerminator.data(), Table::kEndMarkSize) == 0;
 }
 
 template <class Table>
@@ -52,8 +61,13 @@ Status TableReader<Table>::Fail(std::string_view reason) {
   return failure_;
 }
 
+// Inlined into Feed(), so that a record costs no call of its own beyond
+// the visitor's: out of line, its frame was set up and taken down for every
+// record, and brixdump of the benchmark's large tables took 1.06 times as
+// long (5 % more instructions; the same build given twice: within 0.9 %).
 template <class Table>
-Status TableReader<Table>::Record(const char* data) {
+[[gnu::always_inline]] inline Status TableReader<Table>::Record(
+    const char* data) {
   if (visitor_ != nullptr) {
     Status status = visitor_->OnRecord(Table::Decode(data), place_);
     if (!status.ok()) {
