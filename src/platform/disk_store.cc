@@ -1,8 +1,5 @@
 #include "platform/disk_store.h"
 
-#include <exception>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "platform/os_file.h"
@@ -98,23 +95,7 @@ FileResult<std::unique_ptr<ByteSink>> DiskStore::CreateReplacement(
 
 FileResult<std::vector<std::string>> DiskStore::ListDirectory(
     const std::string& directory) {
-  std::error_code ec;
-  std::filesystem::directory_iterator it(directory.empty() ? "." : directory,
-                                         ec);
-  const std::filesystem::directory_iterator end;
-  if (ec) {
-    return ec == std::errc::no_such_file_or_directory ? FileProblem::kNotFound
-                                                      : FileProblem::kIo;
-  }
-  std::vector<std::string> names;
-  for (; !ec && it != end; it.increment(ec)) {
-    try {
-      names.push_back(it->path().filename().string());
-    } catch (const std::exception&) {
-      continue;
-    }
-  }
-  return names;
+  return ListDirectoryNames(directory);
 }
 
 }  // namespace brixnel

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "files/file_store.h"
 
@@ -91,6 +92,13 @@ class OsFile {
   explicit OsFile(intptr_t handle) : handle_(handle) {}
   intptr_t handle_ = kClosed;  // a descriptor, or a Windows HANDLE
 };
+
+// Returns the names in the directory `directory` ("" for the current one),
+// "." and ".." left out, in the platform's order; kNotFound if it does not
+// exist, kIo if it cannot be listed. A listing that fails part-way gives
+// the names read so far.
+FileResult<std::vector<std::string>> ListDirectoryNames(
+    const std::string& directory);
 
 }  // namespace brixnel
 

@@ -1,4 +1,5 @@
 // POSIX files: descriptors and fstat stamps.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -238,6 +239,24 @@ bool OsFile::Close() {
   int rc = ::close(Fd(handle_));
   handle_ = kClosed;
   return rc == 0;
+}
+
+FileResult<std::vector<std::string>> ListDirectoryNames(
+    const std::string& directory) {
+  // opendir() rather than std::filesystem, whose paths bring the C++
+  // library's locales into the static program: a megabyte, and a small
+  // run's start a fifth slower.
+  DIR* listing = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (listing == nullptr) {
+    return errno == ENOENT ? FileProblem::kNotFound : FileProblem::kIo;
+  }
+  std::vector<std::string> names;
+  while (const struct dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(listing);
+  return names;
 }
 
 }  // namespace brixnel

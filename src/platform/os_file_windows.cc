@@ -1,6 +1,10 @@
 // Windows files: handles and file ids as stamps.
 #include <windows.h>
 
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
 #include "platform/handle_io.h"
 #include "platform/os_file.h"
 
@@ -219,6 +223,27 @@ bool OsFile::Close() {
   BOOL ok = CloseHandle(Handle(handle_));
   handle_ = kClosed;
   return ok != 0;
+}
+
+FileResult<std::vector<std::string>> ListDirectoryNames(
+    const std::string& directory) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(directory.empty() ? "." : directory,
+                                         ec);
+  const std::filesystem::directory_iterator end;
+  if (ec) {
+    return ec == std::errc::no_such_file_or_directory ? FileProblem::kNotFound
+                                                      : FileProblem::kIo;
+  }
+  std::vector<std::string> names;
+  for (; !ec && it != end; it.increment(ec)) {
+    try {
+      names.push_back(it->path().filename().string());
+    } catch (const std::exception&) {
+      continue;
+    }
+  }
+  return names;
 }
 
 }  // namespace brixnel
