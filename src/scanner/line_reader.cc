@@ -11,7 +11,8 @@ size_t LineReader::BlockFor(const ByteSource& source, size_t block_size) {
   return static_cast<size_t>(expected) + 1;
 }
 
-LineReader::LineReader(ByteSource* source, size_t block_size)
+LineReader::LineReader(ByteSource* source, size_t block_size,
+                       Checksumming checksumming)
     : source_(source),
       capacity_(std::max(BlockFor(*source, block_size), kWindow) + kWindow),
       buffer_(new char[capacity_ + kSlack]),
@@ -19,7 +20,8 @@ LineReader::LineReader(ByteSource* source, size_t block_size)
       end_(buffer_.get()),
       nul_(buffer_.get()),
       quick_end_(buffer_.get()),
-      ends_{buffer_.get(), 0, 0} {}
+      ends_{buffer_.get(), 0, 0},
+      checksumming_(checksumming) {}
 
 void LineReader::FindNul() {
   const void* nul = std::memchr(pos_, '\0', static_cast<size_t>(end_ - pos_));
@@ -61,13 +63,15 @@ bool LineReader::Fill() {
           std::min(static_cast<size_t>(mark_tail_end_ - mark_tail_), kSlack);
       mark_head_.assign(mark_tail_, head);
       mark_tail_ += head;
-      checksum_.Update(end,
-                       static_cast<size_t>(static_cast<char*>(mark) - end));
+      if (checksumming_ == Checksumming::kOn) {
+        checksum_.Update(end,
+                         static_cast<size_t>(static_cast<char*>(mark) - end));
+      }
       end = static_cast<char*>(mark);
       exhausted_ = true;
       break;
     }
-    checksum_.Update(end, got);
+    if (checksumming_ == Checksumming::kOn) checksum_.Update(end, got);
     end += got;
   }
   end_ = end;
@@ -148,7 +152,7 @@ LineReader::Result LineReader::ConsumeRest() {
       got = static_cast<size_t>(static_cast<const char*>(mark) - base);
       exhausted_ = true;
     }
-    checksum_.Update(base, got);
+    if (checksumming_ == Checksumming::kOn) checksum_.Update(base, got);
   }
   pos_ = end_ = nul_ = quick_end_ = base;
   ends_ = LineEnds{base, 0, 0};

@@ -36,13 +36,20 @@ class LineReader {
   // (their content is then unspecified): word-at-a-time scans of a piece
   // need no bounds check on every word.
   static constexpr size_t kSlack = 128;
+  // The size of the reads asked of a source by default.
+  static constexpr size_t kBlockSize = 64 * 1024;
 
   enum class Result { kPiece, kEnd, kError };
+
+  // Whether the reader keeps the checksum of what it reads: a reading that
+  // is not compared with another need not pay for it.
+  enum class Checksumming { kOn, kOff };
 
   // Makes a reader over `source` (not owned), starting at its current
   // position; `block_size` is the size of the reads asked of the source,
   // made smaller for a source that expects to hold less (see BlockFor()).
-  explicit LineReader(ByteSource* source, size_t block_size = 64 * 1024);
+  explicit LineReader(ByteSource* source, size_t block_size = kBlockSize,
+                      Checksumming checksumming = Checksumming::kOn);
 
   // Reads the next piece into *text, without its line end; returns kEnd at
   // the end of input and kError when the source fails. *text stays valid
@@ -85,8 +92,11 @@ class LineReader {
   // in order: the byte-order mark, CR bytes and the bytes after a NUL
   // included, up to the end of the input or up to, not including, its 0x1A
   // mark. Covers the whole input once Next() has returned kEnd; it does not
-  // depend on how the source cuts its reads.
-  uint64_t checksum() const { return checksum_.Value(); }
+  // depend on how the source cuts its reads. Only with Checksumming::kOn.
+  uint64_t checksum() const {
+    BRIXNEL_ASSERT(checksumming_ == Checksumming::kOn);
+    return checksum_.Value();
+  }
 
   // Consumes the rest of the input without splitting it into pieces, only
   // to complete checksum(): returns kEnd once the input's end or its 0x1A
@@ -213,7 +223,8 @@ class LineReader {
   const char* mark_tail_end_ = nullptr;
   std::string mark_head_;   // the first of those bytes, kept from the slack
   std::string mark_bytes_;  // mark_head_ once delivered
-  Checksum checksum_;       // of the bytes buffered so far
+  Checksumming checksumming_;
+  Checksum checksum_;  // of the bytes buffered so far, with kOn
 };
 
 }  // namespace brixnel

@@ -212,7 +212,11 @@ bool IsPlainDataLine(std::string_view text, size_t* remark) {
 
 LineScanner::LineScanner(ByteSource* input, std::string path,
                          FindingSink* findings)
-    : reader_(input), path_(std::move(path)) {
+    // A check reads the file once: there is no other reading to compare.
+    : reader_(input, LineReader::kBlockSize,
+              findings == nullptr ? LineReader::Checksumming::kOn
+                                  : LineReader::Checksumming::kOff),
+      path_(std::move(path)) {
   if (findings != nullptr) {
     check_ = std::make_unique<CheckState>();
     check_->sink = findings;
