@@ -110,10 +110,30 @@ class LineScanner {
   // they differ if they do.
   void CompareWithPlainSplit(const Status& quick, const DataLine& data) const;
 
+  // Where a check stands in the physical lines of the input: the part of
+  // its state (CheckState, in scanner_check.cc) that the quick way through
+  // InspectPiece() uses, here so that the check's loop inlines that way.
+  struct PiecePlace {
+    // The current piece, and its place in its physical line.
+    std::string_view piece;         // its text (up to any NUL)
+    const char* raw_end = nullptr;  // one past its raw bytes
+    int64_t line = 0;               // its physical line, from 1
+    int64_t piece_column = 0;       // bytes of the line before the piece
+    bool line_ended = true;         // the piece ended its physical line
+    int64_t pieces = 0;             // pieces of the physical line so far
+    int64_t line_bytes = 0;         // its bytes so far, line end excluded
+    // Warnings silenced by "brixnel: allow=" remarks: those of the current
+    // physical line (its remark read once, when first needed) and those
+    // that a remark line of its own gives the next data line.
+    WarningSet line_allowed;
+    bool line_allow_read = false;
+    WarningSet next_allowed;
+  };
+
   // The check's share of the work (scanner_check.cc), done only in a check.
   // Positions the piece just read in its physical line and reports its NUL
   // bytes and lone CRs; reports the line before it if that was long.
-  void InspectPiece(std::string_view piece);
+  BRIXNEL_ALWAYS_INLINE void InspectPiece(std::string_view piece);
   // InspectPiece() for the pieces its quick way does not take; kept out of
   // it, so that the quick way saves no registers for it.
   BRIXNEL_NOINLINE void InspectPieceFully(std::string_view piece);
@@ -168,7 +188,35 @@ class LineScanner {
   std::string_view text_;
   std::optional<Error> error_;
   std::unique_ptr<CheckState> check_;  // null: no check
+  PiecePlace* place_ = nullptr;        // check_'s, as a PiecePlace
 };
+
+inline void LineScanner::InspectPiece(std::string_view piece) {
+  PiecePlace& c = *place_;
+  // Most pieces are short lines read whole after a line read whole, with no
+  // allow list waiting for them and no CR or NUL in them: nothing to report,
+  // and only the place to move on. A line of the first two may hold what
+  // only line 1 reports.
+  const char* raw_end = reader_.piece_end();
+  if (c.line_ended && c.pieces == 1 && c.line > 1 && c.next_allowed.empty() &&
+      raw_end[-1] == '\n' && piece.size() < 32) {
+    const size_t raw = static_cast<size_t>(raw_end - piece.data());
+    const size_t content = raw - (raw >= 2 && raw_end[-2] == '\r' ? 2 : 1);
+    BRIXNEL_ASSERT(reader_.SlackReadable(piece.data()));
+    if (piece.size() == content && (ByteMask32(piece.data(), '\r') &
+                                    ((uint32_t{1} << piece.size()) - 1)) == 0) {
+      ++c.line;
+      c.piece_column = 0;
+      c.line_bytes = static_cast<int64_t>(content);
+      c.line_allowed = WarningSet();
+      c.line_allow_read = false;
+      c.piece = piece;
+      c.raw_end = raw_end;
+      return;
+    }
+  }
+  InspectPieceFully(piece);
+}
 
 template <bool kCheck>
 inline LineScanner::Result LineScanner::Scan() {

@@ -14,29 +14,15 @@
 
 namespace brixnel {
 
-struct LineScanner::CheckState {
+struct LineScanner::CheckState : LineScanner::PiecePlace {
   FindingSink* sink;
-  std::string text;  // the text of the finding being made, reused
-  // The current piece, and its place in its physical line.
-  std::string_view piece;         // its text (up to any NUL)
-  const char* raw_end = nullptr;  // one past its raw bytes
-  int64_t line = 0;               // its physical line, from 1
-  int64_t piece_column = 0;       // bytes of the line before the piece
-  bool line_ended = true;         // the piece ended its physical line
-  int64_t pieces = 0;             // pieces of the physical line so far
-  int64_t line_bytes = 0;         // its bytes so far, line end excluded
-  int64_t extra_pieces = 0;       // pieces beyond one per line, so far
-  bool header_seen = false;       // a header was accepted, or refused
+  std::string text;          // the text of the finding being made, reused
+  int64_t extra_pieces = 0;  // pieces beyond one per line, so far
+  bool header_seen = false;  // a header was accepted, or refused
   bool error_seen = false;
   int64_t switches_line = 0;  // where the first [SWITCHES] header stands
   int64_t switches_column = 0;
-  bool at_end = false;  // the input has ended: findings of the whole file
-  // Warnings silenced by "brixnel: allow=" remarks: those of the current
-  // physical line (its remark read once, when first needed) and those that
-  // a remark line of its own gives the next data line.
-  WarningSet line_allowed;
-  bool line_allow_read = false;
-  WarningSet next_allowed;
+  bool at_end = false;     // the input has ended: findings of the whole file
   std::string allow_text;  // the text of an unknown-allow finding, reused
   bool dropping = false;   // the last error or warning was dropped
   // The file is UTF-16: its line-1 error and the note that says so are all
@@ -219,6 +205,7 @@ LineScanner::LineScanner(ByteSource* input, std::string path,
       path_(std::move(path)) {
   if (findings != nullptr) {
     check_ = std::make_unique<CheckState>();
+    place_ = check_.get();
     check_->sink = findings;
     check_->text.reserve(2048);
   }
@@ -371,33 +358,6 @@ void LineScanner::ReportHeldCrs() {
     Note(c.line, c.held_cr_columns[held - 1]);
   }
   c.held_crs = 0;
-}
-
-void LineScanner::InspectPiece(std::string_view piece) {
-  CheckState& c = *check_;
-  // Most pieces are short lines read whole after a line read whole, with no
-  // allow list waiting for them and no CR or NUL in them: nothing to report,
-  // and only the place to move on. A line of the first two may hold what
-  // only line 1 reports.
-  const char* raw_end = reader_.piece_end();
-  if (c.line_ended && c.pieces == 1 && c.line > 1 && c.next_allowed.empty() &&
-      raw_end[-1] == '\n' && piece.size() < 32) {
-    const size_t raw = static_cast<size_t>(raw_end - piece.data());
-    const size_t content = raw - (raw >= 2 && raw_end[-2] == '\r' ? 2 : 1);
-    BRIXNEL_ASSERT(reader_.SlackReadable(piece.data()));
-    if (piece.size() == content && (ByteMask32(piece.data(), '\r') &
-                                    ((uint32_t{1} << piece.size()) - 1)) == 0) {
-      ++c.line;
-      c.piece_column = 0;
-      c.line_bytes = static_cast<int64_t>(content);
-      c.line_allowed = WarningSet();
-      c.line_allow_read = false;
-      c.piece = piece;
-      c.raw_end = raw_end;
-      return;
-    }
-  }
-  InspectPieceFully(piece);
 }
 
 void LineScanner::InspectPieceFully(std::string_view piece) {
