@@ -136,29 +136,25 @@ bool IsPlainDataLineBytewise(std::string_view text, size_t* remark) {
   return true;
 }
 
-// IsPlainDataLineBytewise() for a line of three tokens or more, most of
-// them: the bytes' classes are taken 16 at a time as bit masks, and each
-// token is a run of bits, so the look costs a few dozen instructions where
-// a byte at a time cost some three hundred, half the check's time. Reads
-// 64 bytes from text.data() on (the reader's slack allows 128).
+// IsPlainDataLineBytewise() for a line of three tokens or more and fewer
+// than 32 bytes, most of them: the bytes' classes are taken 16 at a time as
+// bit masks, and each token is a run of bits, so the look costs a few dozen
+// instructions where a byte at a time cost some three hundred, half the
+// check's time. Reads 32 bytes from text.data() on (the reader's slack
+// allows 128).
 bool IsPlainDataLine(std::string_view text, size_t* remark) {
 #if defined(__SSE2__)
   const size_t n = text.size();
-  if (n < 64) {
+  // Lines of 32 bytes or more are few: the bytewise look takes them, and
+  // the masks of the others need only the first 32 bytes.
+  if (n < 32) {
     const char* p = text.data();
-    uint64_t delimiters = DelimiterMask32(p);
-    uint64_t non_digits = NonDigitMask16(p) | NonDigitMask16(p + 16) << 16;
-    uint64_t not_in_name =
+    const uint64_t delimiters = DelimiterMask32(p);
+    const uint64_t non_digits = NonDigitMask16(p) | NonDigitMask16(p + 16)
+                                                        << 16;
+    const uint64_t not_in_name =
         NotInPlainNameMask16(p) | NotInPlainNameMask16(p + 16) << 16;
-    if (n > 32) {
-      delimiters |= uint64_t{DelimiterMask32(p + 32)} << 32;
-      non_digits |=
-          uint64_t{NonDigitMask16(p + 32) | NonDigitMask16(p + 48) << 16} << 32;
-      not_in_name |= uint64_t{NotInPlainNameMask16(p + 32) |
-                              NotInPlainNameMask16(p + 48) << 16}
-                     << 32;
-    }
-    // Token bytes; bit 63 is never one (n < 64), so every token ends.
+    // Token bytes; bit 63 is never one (n < 32), so every token ends.
     const uint64_t tokens = ~delimiters & ((uint64_t{1} << n) - 1);
     uint64_t starts = tokens & ~(tokens << 1);
     uint64_t ends = ~tokens & (tokens << 1);  // the byte after each token
