@@ -147,7 +147,11 @@ DumpOptions ParseDumpArguments(int argc, const char* const* argv) {
     } else if (TakeValue(arg, "-o", &i, argc, argv, &output, &options) ||
                TakeValue(arg, "--output", &i, argc, argv, &output, &options)) {
       // "-" is standard output, as it is for most programs.
-      request.output = output == "-" ? "" : output;
+      if (output == "-") {
+        request.output.reset();
+      } else {
+        request.output = output;
+      }
     } else {
       options.action = DumpOptions::Action::kUsageError;
       options.error = (!arg.empty() && arg[0] == '-' ? "unknown option "

@@ -401,7 +401,7 @@ Status RunDump(const DumpRequest& request, FileSystem* fs,
   // redirection would: replacing the file under it would lose what the
   // shell's `>>` kept.
   const bool to_standard_output =
-      request.output.empty() || fs->NamesStandardOutput(request.output);
+      !request.output || fs->NamesStandardOutput(*request.output);
   // Never text into a table being dumped (`brixdump >> animated.lmp`). Said
   // before the table is read, by its name: `brixdump > switches.lmp` has
   // emptied it, and its reading would blame the table. Said again, by the
@@ -455,16 +455,16 @@ Status RunDump(const DumpRequest& request, FileSystem* fs,
   std::unique_ptr<ByteSink> file;
   if (!to_standard_output) {
     FileResult<std::unique_ptr<ByteSink>> created =
-        fs->CreateOutput(request.output);
+        fs->CreateOutput(*request.output);
     if (!created.ok()) {
-      return Error::Text(WithProblem(
-          "cannot open " + request.output + " for writing", created.problem()));
+      return Error::Text(
+          WithProblem("cannot open " + *request.output + " for writing",
+                      created.problem()));
     }
     file = std::move(created.value());
     out = file.get();
   }
-  const std::string out_name =
-      request.output.empty() ? "standard output" : request.output;
+  const std::string out_name = request.output.value_or("standard output");
 
   // Second reading: the text. The file system fails a read of a table whose
   // stamp changed since the first reading, the checksum catches any other

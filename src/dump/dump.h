@@ -2,6 +2,7 @@
 #define BRIXNEL_DUMP_DUMP_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/error.h"
@@ -21,7 +22,7 @@ struct DumpRequest {
   bool switches_named = false;  // named by --switches: it must exist
   std::string animated = AnimatedTable::kName;
   bool animated_named = false;
-  std::string output;  // "" for standard output
+  std::optional<std::string> output;  // absent: standard output
   // Strict: a table a definition file cannot express is refused; lenient:
   // what can be expressed is written, and every change warned of.
   Strictness mode = Strictness::kStrict;
