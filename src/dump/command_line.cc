@@ -15,36 +15,46 @@ constexpr char kSynopsis[] =
     "brixdump [--lenient] [--max-warnings N] [--switches FILE] "
     "[--animated FILE] [-o FILE]";
 
+// What an argument is to an option that takes a value.
+enum class Taken {
+  kOther,    // another option, or no option
+  kValue,    // the option, with its value
+  kNoValue,  // the option, without a value or with an empty one
+};
+
 // Takes the value of the option `name` from `arg` ("NAME=VALUE", or for a
-// short option also "NAMEVALUE") or from the next argument ("NAME VALUE");
-// returns false if `arg` is not that option. An empty value is a usage
-// error, which says that the option needs `what` ("a file name").
-bool TakeValue(const std::string& arg, const std::string& name, int* i,
-               int argc, const char* const* argv, std::string* value,
-               DumpOptions* options, const char* what = "a file name") {
-  std::string taken;
+// short option also "NAMEVALUE") or from the next argument ("NAME VALUE")
+// into *value, and says what it found.
+Taken TakeValue(const std::string& arg, const std::string& name, int* i,
+                int argc, const char* const* argv, std::string* value) {
   if (arg == name) {
-    if (*i + 1 >= argc) {
-      options->action = DumpOptions::Action::kUsageError;
-      options->error = "option " + name + " needs " + what;
-      return true;
-    }
-    taken = argv[++*i];
+    if (*i + 1 >= argc) return Taken::kNoValue;
+    *value = argv[++*i];
   } else if (arg.compare(0, name.size() + 1, name + "=") == 0) {
-    taken = arg.substr(name.size() + 1);
+    *value = arg.substr(name.size() + 1);
   } else if (name.size() == 2 && arg.size() > 2 &&
              arg.compare(0, 2, name) == 0) {
-    taken = arg.substr(2);  // -oFILE
+    *value = arg.substr(2);  // -oFILE
   } else {
-    return false;
+    return Taken::kOther;
   }
-  if (taken.empty()) {
-    options->action = DumpOptions::Action::kUsageError;
-    options->error = "option " + arg + " needs " + what;
-    return true;
-  }
-  *value = taken;
-  return true;
+  return value->empty() ? Taken::kNoValue : Taken::kValue;
+}
+
+// Makes *options the usage error of the option `arg` given without the
+// value it needs, `what` ("a file name").
+void NeedsValue(const std::string& arg, const char* what,
+                DumpOptions* options) {
+  options->action = DumpOptions::Action::kUsageError;
+  options->error = "option " + arg + " needs " + what;
+}
+
+// TakeValue() for the output file, -o or --output.
+Taken OutputValue(const std::string& arg, int* i, int argc,
+                  const char* const* argv, std::string* value) {
+  const Taken short_name = TakeValue(arg, "-o", i, argc, argv, value);
+  if (short_name != Taken::kOther) return short_name;
+  return TakeValue(arg, "--output", i, argc, argv, value);
 }
 
 // Returns the count `text` of --max-warnings: decimal digits, at most 18
@@ -128,26 +138,33 @@ DumpOptions ParseDumpArguments(int argc, const char* const* argv) {
       options.action = DumpOptions::Action::kVersion;
     } else if (arg == "--lenient") {
       request.mode = Strictness::kLenient;
-    } else if (TakeValue(arg, "--max-warnings", &i, argc, argv, &output,
-                         &options, "a number")) {
-      if (options.action == DumpOptions::Action::kDump) {
-        if (const std::optional<uint64_t> count = ParseCount(output)) {
-          request.max_warnings = *count;
-        } else {
-          options.action = DumpOptions::Action::kUsageError;
-          options.error = "option --max-warnings needs a number, not " + output;
-        }
+    } else if (Taken taken =
+                   TakeValue(arg, "--max-warnings", &i, argc, argv, &output);
+               taken != Taken::kOther) {
+      if (taken == Taken::kNoValue) {
+        NeedsValue(arg, "a number", &options);
+      } else if (const std::optional<uint64_t> count = ParseCount(output)) {
+        request.max_warnings = *count;
+      } else {
+        options.action = DumpOptions::Action::kUsageError;
+        options.error = "option --max-warnings needs a number, not " + output;
       }
-    } else if (TakeValue(arg, "--switches", &i, argc, argv, &request.switches,
-                         &options)) {
+    } else if (Taken switches = TakeValue(arg, "--switches", &i, argc, argv,
+                                          &request.switches);
+               switches != Taken::kOther) {
+      if (switches == Taken::kNoValue) NeedsValue(arg, "a file name", &options);
       request.switches_named = true;
-    } else if (TakeValue(arg, "--animated", &i, argc, argv, &request.animated,
-                         &options)) {
+    } else if (Taken animated = TakeValue(arg, "--animated", &i, argc, argv,
+                                          &request.animated);
+               animated != Taken::kOther) {
+      if (animated == Taken::kNoValue) NeedsValue(arg, "a file name", &options);
       request.animated_named = true;
-    } else if (TakeValue(arg, "-o", &i, argc, argv, &output, &options) ||
-               TakeValue(arg, "--output", &i, argc, argv, &output, &options)) {
-      // "-" is standard output, as it is for most programs.
-      if (output == "-") {
+    } else if (Taken named = OutputValue(arg, &i, argc, argv, &output);
+               named != Taken::kOther) {
+      if (named == Taken::kNoValue) {
+        NeedsValue(arg, "a file name", &options);
+      } else if (output == "-") {
+        // "-" is standard output, as it is for most programs.
         request.output.reset();
       } else {
         request.output = output;
