@@ -1,31 +1,22 @@
 #include "platform/background_task.h"
 
 #include <new>
-#include <system_error>
 #include <utility>
+
+#include "platform/start_thread.h"
 
 namespace brixnel {
 
 std::unique_ptr<BackgroundTask> BackgroundTask::Start(
     std::function<bool()> task) {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-  // A browser build without threads has no thread to start.
-  (void)task;
-  return nullptr;
-#else
   std::unique_ptr<BackgroundTask> started(new (std::nothrow) BackgroundTask);
   if (started == nullptr) return nullptr;
-  try {
-    BackgroundTask* self = started.get();
-    started->thread_ =
-        std::thread([self, run = std::move(task)] { self->result_ = run(); });
-  } catch (const std::system_error&) {
-    return nullptr;  // no thread left to the process
-  } catch (const std::bad_alloc&) {
+  BackgroundTask* self = started.get();
+  if (!StartThread(&started->thread_,
+                   [self, run = std::move(task)] { self->result_ = run(); })) {
     return nullptr;
   }
   return started;
-#endif
 }
 
 BackgroundTask::~BackgroundTask() { (void)Wait(); }

@@ -3,19 +3,15 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <system_error>
 #include <utility>
 
 #include "common/invariant.h"
+#include "platform/start_thread.h"
 
 namespace brixnel {
 
 std::unique_ptr<ByteSource> ReadAhead::Wrap(
     std::unique_ptr<ByteSource> source) {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-  // A browser build without threads has no thread to start.
-  return source;
-#else
   std::unique_ptr<ReadAhead> ahead(new (std::nothrow)
                                        ReadAhead(std::move(source)));
   // A failed allocation constructs nothing: `source` is still whole.
@@ -24,15 +20,11 @@ std::unique_ptr<ByteSource> ReadAhead::Wrap(
     block.bytes.reset(new (std::nothrow) char[kBlockSize]);
     if (block.bytes == nullptr) return std::move(ahead->source_);
   }
-  try {
-    ahead->thread_ = std::thread(&ReadAhead::Run, ahead.get());
-  } catch (const std::system_error&) {
-    return std::move(ahead->source_);  // no thread left to the process
-  } catch (const std::bad_alloc&) {
+  ReadAhead* self = ahead.get();
+  if (!StartThread(&ahead->thread_, [self] { self->Run(); })) {
     return std::move(ahead->source_);
   }
   return ahead;
-#endif
 }
 
 ReadAhead::ReadAhead(std::unique_ptr<ByteSource> source)
@@ -75,11 +67,13 @@ void ReadAhead::Run() {
   }
 }
 
+FileResult<size_t> ReadAhead::Ended() const {
+  if (problem_ != FileProblem::kNone) return problem_;
+  return size_t{0};
+}
+
 FileResult<size_t> ReadAhead::Read(char* buffer, size_t capacity) {
-  if (ended_) {
-    if (problem_ != FileProblem::kNone) return problem_;
-    return size_t{0};
-  }
+  if (ended_) return Ended();
   if (capacity == 0) return size_t{0};
   size_t got = 0;
   std::unique_lock<std::mutex> lock(mutex_);
@@ -95,8 +89,7 @@ FileResult<size_t> ReadAhead::Read(char* buffer, size_t capacity) {
       if (got > 0) return got;
       ended_ = true;
       problem_ = block.problem;
-      if (problem_ != FileProblem::kNone) return problem_;
-      return size_t{0};
+      return Ended();
     }
     // Blocks from taking_ on are read and left alone by the thread.
     lock.unlock();

@@ -45,6 +45,8 @@ class ReadAhead : public ByteSource {
   };
 
   explicit ReadAhead(std::unique_ptr<ByteSource> source);
+  // What every Read() after the source's end or failure returns.
+  FileResult<size_t> Ended() const;
   // The thread's loop: reads into each free block, in turn, until the source
   // ends or fails or the reader goes.
   void Run();

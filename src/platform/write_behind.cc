@@ -1,28 +1,17 @@
 #include "platform/write_behind.h"
 
 #include <new>
-#include <system_error>
+
+#include "platform/start_thread.h"
 
 namespace brixnel {
 
 std::unique_ptr<WriteBehind> WriteBehind::Create(ByteSink* sink) {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-  // A browser build without threads has no thread to start; asking for one
-  // throws where exceptions may not be caught.
-  (void)sink;
-  return nullptr;
-#else
   std::unique_ptr<WriteBehind> writer(new (std::nothrow) WriteBehind(sink));
   if (writer == nullptr) return nullptr;
-  try {
-    writer->thread_ = std::thread(&WriteBehind::Run, writer.get());
-  } catch (const std::system_error&) {
-    return nullptr;  // no thread left to the process
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  WriteBehind* self = writer.get();
+  if (!StartThread(&writer->thread_, [self] { self->Run(); })) return nullptr;
   return writer;
-#endif
 }
 
 WriteBehind::~WriteBehind() {
