@@ -45,13 +45,6 @@ class FileSystem {
   // run is writing that file. The file stays reserved to this run until the
   // file system is destroyed.
   virtual OpenedTable OpenTable(const std::string& name) = 0;
-  // Opens the table `name` as OpenTable() does and empties it; returns null,
-  // leaving the file untouched, if either fails.
-  std::unique_ptr<CuttableSink> CreateTable(const std::string& name) {
-    OpenedTable table = OpenTable(name);
-    if (table.sink == nullptr || !table.sink->Cut(0)) return nullptr;
-    return std::move(table.sink);
-  }
   // Creates a sink whose bytes replace the file `path` only when its Close()
   // succeeds; destroyed without that, it leaves `path` as it was. Returns
   // the sink, or why it cannot be created (kIsInput for an input of the

@@ -14,6 +14,15 @@
 namespace brixnel {
 namespace {
 
+// Opens the table `name` of `files` and empties it, as a run's writer does;
+// null if either fails.
+std::unique_ptr<CuttableSink> CreateTable(RunFiles* files,
+                                          const std::string& name) {
+  FileSystem::OpenedTable table = files->OpenTable(name);
+  if (table.sink == nullptr || !table.sink->Cut(0)) return nullptr;
+  return std::move(table.sink);
+}
+
 const char kSwitches[] = "switches.lmp";
 const char kAnimated[] = "animated.lmp";
 
@@ -47,7 +56,7 @@ TEST(RunFilesTest, ATableIsNeverAnInputNorTheOtherTable) {
     RunFiles files(&store);
     files.SetTableNames({kSwitches, kAnimated});
     ASSERT_TRUE(files.OpenInput("defs.DAT").ok());
-    std::unique_ptr<ByteSink> first = files.CreateTable(kSwitches);
+    std::unique_ptr<ByteSink> first = CreateTable(&files, kSwitches);
     EXPECT_EQ(store.Bytes("defs.DAT"), "input");  // left untouched
     if (c.refused != nullptr) {
       EXPECT_EQ(first, nullptr);
@@ -55,17 +64,17 @@ TEST(RunFilesTest, ATableIsNeverAnInputNorTheOtherTable) {
     }
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Write("sw", 2), 2u);
-    EXPECT_NE(files.CreateTable(kAnimated), nullptr);
+    EXPECT_NE(CreateTable(&files, kAnimated), nullptr);
     EXPECT_EQ(store.Bytes(kSwitches), "sw");
   }
   // A table made and then linked to by the other's name.
   MemoryStore store;
   RunFiles files(&store);
   files.SetTableNames({kSwitches, kAnimated});
-  std::unique_ptr<ByteSink> first = files.CreateTable(kSwitches);
+  std::unique_ptr<ByteSink> first = CreateTable(&files, kSwitches);
   ASSERT_NE(first, nullptr);
   store.Link(kAnimated, kSwitches);
-  EXPECT_EQ(files.CreateTable(kAnimated), nullptr);
+  EXPECT_EQ(CreateTable(&files, kAnimated), nullptr);
 }
 
 TEST(RunFilesTest, ATableIsTruncatedOnlyOnceItIsLockedForTheRun) {
@@ -76,10 +85,10 @@ TEST(RunFilesTest, ATableIsTruncatedOnlyOnceItIsLockedForTheRun) {
   RunFiles files(&store, TableWaits{std::chrono::milliseconds(0),
                                     std::chrono::milliseconds(0)});
   files.SetTableNames({kSwitches, kAnimated});
-  std::unique_ptr<ByteSink> table = files.CreateTable(kSwitches);
+  std::unique_ptr<ByteSink> table = CreateTable(&files, kSwitches);
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(store.Bytes(kSwitches), "");
-  EXPECT_EQ(files.CreateTable(kAnimated), nullptr);
+  EXPECT_EQ(CreateTable(&files, kAnimated), nullptr);
   EXPECT_EQ(store.Bytes(kAnimated), "old animated");
   // The run keeps its table's lock after closing it, until it ends.
   EXPECT_TRUE(table->Close());
