@@ -40,7 +40,8 @@ bool DotOnlyInDirectory(const std::string& path) {
 
 void CheckDefinitionFile(const std::string& path, FileSystem* fs,
                          FindingSink* sink) {
-  FileResult<std::unique_ptr<ByteSource>> opened = OpenInputToScan(fs, path);
+  FileResult<std::unique_ptr<ByteSource>> opened =
+      OpenInputToScan(fs, path, LineReader::Checksumming::kOff);
   if (!opened.ok()) {
     ReportFileError(Error::About(MessageId::kCannotRead, path), sink);
     const std::string supplied = path + kDefaultExtension;

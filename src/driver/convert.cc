@@ -103,7 +103,8 @@ Status Fail(Status status, TableBlocks* switches, TableBlocks* animated) {
 
 Status Convert(const std::string& path, FileSystem* fs) {
   fs->SetTableNames({SwitchesTable::kName, AnimatedTable::kName});
-  FileResult<std::unique_ptr<ByteSource>> opened = OpenInputToScan(fs, path);
+  FileResult<std::unique_ptr<ByteSource>> opened =
+      OpenInputToScan(fs, path, LineReader::Checksumming::kOn);
   if (!opened.ok()) return Error::About(MessageId::kCannotRead, path);
   std::unique_ptr<ByteSource> input = std::move(opened.value());
   Reading<SwitchesTable> first =
@@ -117,7 +118,7 @@ Status Convert(const std::string& path, FileSystem* fs) {
   // reading may itself have mixed two versions. So switches.lmp is left
   // without its terminator, visibly incomplete, until the second reading
   // has agreed with the first; every other ending leaves it so.
-  opened = OpenInputToScan(fs, path);
+  opened = OpenInputToScan(fs, path, LineReader::Checksumming::kOn);
   if (!opened.ok()) {
     return Fail(Error::About(MessageId::kCannotRead, path), switches, nullptr);
   }

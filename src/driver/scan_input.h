@@ -8,6 +8,7 @@
 #include "files/byte_stream.h"
 #include "files/file_result.h"
 #include "files/file_system.h"
+#include "scanner/line_reader.h"
 
 namespace brixnel {
 
@@ -16,10 +17,11 @@ namespace brixnel {
 constexpr uint64_t kReadAheadFrom = 1024 * 1024;
 
 // Opens the definition file `path` in `fs` to be scanned from its start, as
-// FileSystem::OpenInput() does; a large input is read ahead (see
-// platform/read_ahead.h).
+// FileSystem::OpenInput() does, by a LineReader with `checksumming`; a
+// large input is read ahead (see platform/read_ahead.h).
 FileResult<std::unique_ptr<ByteSource>> OpenInputToScan(
-    FileSystem* fs, const std::string& path);
+    FileSystem* fs, const std::string& path,
+    LineReader::Checksumming checksumming);
 
 }  // namespace brixnel
 

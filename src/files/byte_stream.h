@@ -13,6 +13,8 @@
 
 namespace brixnel {
 
+class LendingSource;
+
 // Where the definition file's bytes come from. Raw bytes: line ends and the
 // 0x1A end mark are the line reader's business, not the source's.
 class ByteSource {
@@ -29,6 +31,46 @@ class ByteSource {
   virtual uint64_t expected_size() const { return kUnknownSize; }
 
   static constexpr uint64_t kUnknownSize = UINT64_MAX;
+
+  // The same source as a LendingSource, if it is one, else null.
+  virtual LendingSource* AsLending() { return nullptr; }
+};
+
+// Bytes a source lends out of a buffer of its own instead of copying them:
+// `size` bytes at `data` (none at the end of the data). The borrower may
+// also write the kHeadroom bytes before `data` and the kTailroom bytes after
+// data + size, to put a few bytes before the block and a margin of its
+// choice after it.
+struct LentBytes {
+  static constexpr size_t kHeadroom = 256;
+  static constexpr size_t kTailroom = 128;
+  char* data = nullptr;
+  size_t size = 0;
+  // Set by a source that scans each block before lending it (see
+  // platform/read_ahead.h), on a thread of its own, for the borrower:
+  //   - scanned: `stop` is the offset of the first `stop_byte` in the block,
+  //     or `size` if there is none;
+  //   - summed: `sum` is the Checksum (common/checksum.h) value of every
+  //     byte lent so far, this block's included, up to, not including, the
+  //     first `stop_byte` of the whole source.
+  bool scanned = false;
+  bool summed = false;
+  char stop_byte = 0;
+  size_t stop = 0;
+  uint64_t sum = 0;
+};
+
+// A source that reads into buffers of its own and can hand them out: the
+// reader of a large input then reads its bytes where they arrived, and no
+// copy of them is made on its way. A reader uses Lend() or Read(), not both.
+class LendingSource : public ByteSource {
+ public:
+  // Takes back the bytes lent before, if any, and lends the next ones: as
+  // Read() would deliver them, at most a block, failing where Read() would.
+  // They are the borrower's, margins included, until the next Lend() or the
+  // source's end.
+  virtual FileResult<LentBytes> Lend() = 0;
+  LendingSource* AsLending() override { return this; }
 };
 
 // Where a table's bytes go.

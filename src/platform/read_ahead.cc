@@ -10,15 +10,17 @@
 
 namespace brixnel {
 
-std::unique_ptr<ByteSource> ReadAhead::Wrap(
-    std::unique_ptr<ByteSource> source) {
+std::unique_ptr<ByteSource> ReadAhead::Wrap(std::unique_ptr<ByteSource> source,
+                                            std::optional<Scan> scan) {
   std::unique_ptr<ReadAhead> ahead(new (std::nothrow)
-                                       ReadAhead(std::move(source)));
+                                       ReadAhead(std::move(source), scan));
   // A failed allocation constructs nothing: `source` is still whole.
   if (ahead == nullptr) return source;
   for (Block& block : ahead->blocks_) {
-    block.bytes.reset(new (std::nothrow) char[kBlockSize]);
-    if (block.bytes == nullptr) return std::move(ahead->source_);
+    block.memory.reset(
+        new (std::nothrow) char[LentBytes::kHeadroom + kBlockSize +
+                                LentBytes::kTailroom]);
+    if (block.memory == nullptr) return std::move(ahead->source_);
   }
   ReadAhead* self = ahead.get();
   if (!StartThread(&ahead->thread_, [self] { self->Run(); })) {
@@ -27,8 +29,24 @@ std::unique_ptr<ByteSource> ReadAhead::Wrap(
   return ahead;
 }
 
-ReadAhead::ReadAhead(std::unique_ptr<ByteSource> source)
-    : source_(std::move(source)), expected_size_(source_->expected_size()) {}
+ReadAhead::ReadAhead(std::unique_ptr<ByteSource> source,
+                     std::optional<Scan> scan)
+    : source_(std::move(source)),
+      expected_size_(source_->expected_size()),
+      scan_(scan) {}
+
+void ReadAhead::ScanBlock(Block* block) {
+  const char* bytes = block->bytes();
+  const void* stop = std::memchr(bytes, scan_->stop, block->size);
+  block->stop =
+      stop != nullptr
+          ? static_cast<size_t>(static_cast<const char*>(stop) - bytes)
+          : block->size;
+  if (!scan_->sum) return;
+  if (!stopped_) checksum_.Update(bytes, block->stop);
+  stopped_ = stopped_ || stop != nullptr;
+  block->sum = checksum_.Value();
+}
 
 ReadAhead::~ReadAhead() {
   if (!thread_.joinable()) return;
@@ -45,22 +63,28 @@ void ReadAhead::Run() {
     size_t index;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      freed_.wait(lock, [this] { return ready_ < kBlocks || stop_; });
+      if (ready_ == kBlocks) {
+        sleeping_ = true;
+        freed_.wait(lock,
+                    [this] { return kBlocks - ready_ >= kRefillAt || stop_; });
+        sleeping_ = false;
+      }
       if (stop_) return;
       index = filling_;
     }
     // The block is the thread's alone until it is counted as read.
     Block& block = blocks_[index];
-    const FileResult<size_t> read =
-        source_->Read(block.bytes.get(), kBlockSize);
+    const FileResult<size_t> read = source_->Read(block.bytes(), kBlockSize);
     BRIXNEL_ASSERT(!read.ok() || read.value() <= kBlockSize);
     block.size = read.ok() ? read.value() : 0;
     block.problem = read.problem();
+    if (scan_ && block.size > 0) ScanBlock(&block);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       filling_ = (index + 1) % kBlocks;
       ++ready_;
     }
+    // Cheap when the reader is not waiting: no call into the kernel then.
     read_.notify_one();
     // Nothing is read after the end or a failure: the reader stops there.
     if (!read.ok() || read.value() == 0) return;
@@ -72,38 +96,76 @@ FileResult<size_t> ReadAhead::Ended() const {
   return size_t{0};
 }
 
+const ReadAhead::Block* ReadAhead::Ready(std::unique_lock<std::mutex>* lock) {
+  read_.wait(*lock, [this] { return ready_ > 0; });
+  const Block& block = blocks_[taking_];
+  return block.problem == FileProblem::kNone && block.size > 0 ? &block
+                                                               : nullptr;
+}
+
+void ReadAhead::End() {
+  ended_ = true;
+  problem_ = blocks_[taking_].problem;
+}
+
+void ReadAhead::Release() {
+  BRIXNEL_ASSERT(ready_ > 0);
+  taken_ = 0;
+  lent_ = false;
+  taking_ = (taking_ + 1) % kBlocks;
+  --ready_;
+  if (sleeping_ && kBlocks - ready_ >= kRefillAt) freed_.notify_one();
+}
+
+FileResult<LentBytes> ReadAhead::Lend() {
+  BRIXNEL_ASSERT(taken_ == 0);  // no Read() before
+  if (!ended_) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (lent_) Release();
+    if (const Block* block = Ready(&lock)) {
+      lent_ = true;
+      LentBytes lent;
+      lent.data = block->bytes();
+      lent.size = block->size;
+      if (scan_) {
+        lent.scanned = true;
+        lent.summed = scan_->sum;
+        lent.stop_byte = scan_->stop;
+        lent.stop = block->stop;
+        lent.sum = block->sum;
+      }
+      return lent;
+    }
+    End();
+  }
+  if (problem_ != FileProblem::kNone) return problem_;
+  return LentBytes{};
+}
+
 FileResult<size_t> ReadAhead::Read(char* buffer, size_t capacity) {
+  BRIXNEL_ASSERT(!lent_);  // no Lend() before
   if (ended_) return Ended();
   if (capacity == 0) return size_t{0};
   size_t got = 0;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    if (ready_ == 0) {
-      // What was copied is delivered now rather than after a wait.
-      if (got > 0) return got;
-      read_.wait(lock, [this] { return ready_ > 0; });
-    }
-    const Block& block = blocks_[taking_];
-    if (block.problem != FileProblem::kNone || block.size == 0) {
+    // What was copied is delivered now rather than after a wait.
+    if (ready_ == 0 && got > 0) return got;
+    const Block* block = Ready(&lock);
+    if (block == nullptr) {
       // The end or the failure comes after the bytes before it.
       if (got > 0) return got;
-      ended_ = true;
-      problem_ = block.problem;
+      End();
       return Ended();
     }
     // Blocks from taking_ on are read and left alone by the thread.
     lock.unlock();
-    const size_t n = std::min(capacity - got, block.size - taken_);
-    std::memcpy(buffer + got, block.bytes.get() + taken_, n);
+    const size_t n = std::min(capacity - got, block->size - taken_);
+    std::memcpy(buffer + got, block->bytes() + taken_, n);
     got += n;
     taken_ += n;
     lock.lock();
-    if (taken_ == block.size) {
-      taken_ = 0;
-      taking_ = (taking_ + 1) % kBlocks;
-      --ready_;
-      freed_.notify_one();
-    }
+    if (taken_ == block->size) Release();
     if (got == capacity) return got;
   }
 }

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
+#include "common/checksum.h"
 #include "files/byte_stream.h"
 
 namespace brixnel {
@@ -19,55 +21,97 @@ namespace brixnel {
 // same order, and a failed read where the source failed, after every byte
 // read before it; the source is read at most a few blocks ahead of what the
 // reader has taken.
-class ReadAhead : public ByteSource {
+class ReadAhead : public LendingSource {
  public:
   // Bytes asked of the source per read, and blocks read ahead.
   static constexpr size_t kBlockSize = 128 * 1024;
-  static constexpr size_t kBlocks = 3;
+  static constexpr size_t kBlocks = 6;
+  // A thread that has filled every block sleeps until this many are free
+  // again: waking a thread costs the waker about as much as scanning a few
+  // KiB, so it is woken once per several blocks, not once per block.
+  static constexpr size_t kRefillAt = kBlocks / 2;
+
+  // What the thread also does with each block it reads, for a reader that
+  // lends them, so that the reader need not spend its own time on it: finds
+  // the first `stop` byte in the block and, with `sum`, sums the bytes of
+  // the source before its first `stop` byte (see LentBytes).
+  struct Scan {
+    char stop;
+    bool sum;
+  };
 
   // Returns a source that reads `source` ahead, or `source` itself if no
-  // thread, or no memory for the blocks, can be had.
-  static std::unique_ptr<ByteSource> Wrap(std::unique_ptr<ByteSource> source);
+  // thread, or no memory for the blocks, can be had; with `scan`, each
+  // block is scanned so before it is lent.
+  static std::unique_ptr<ByteSource> Wrap(
+      std::unique_ptr<ByteSource> source,
+      std::optional<Scan> scan = std::nullopt);
   // Ends the thread, after the read it is in, and releases the source.
   ~ReadAhead() override;
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
 
   FileResult<size_t> Read(char* buffer, size_t capacity) override;
+  // Lends each block as it was read, in place.
+  FileResult<LentBytes> Lend() override;
   uint64_t expected_size() const override { return expected_size_; }
 
  private:
-  // One read of the source: its bytes, or how it ended.
+  // One read of the source: its bytes, with the margins a borrower may
+  // write around them, or how it ended.
   struct Block {
-    std::unique_ptr<char[]> bytes;
+    std::unique_ptr<char[]> memory;  // kHeadroom, kBlockSize, kTailroom
     size_t size = 0;
     FileProblem problem = FileProblem::kNone;  // the read failed: why
+    size_t stop = 0;                           // with a Scan: see LentBytes
+    uint64_t sum = 0;
+    char* bytes() const { return memory.get() + LentBytes::kHeadroom; }
   };
 
-  explicit ReadAhead(std::unique_ptr<ByteSource> source);
+  ReadAhead(std::unique_ptr<ByteSource> source, std::optional<Scan> scan);
+  // The thread's Scan of a block just read.
+  void ScanBlock(Block* block);
   // What every Read() after the source's end or failure returns.
   FileResult<size_t> Ended() const;
+  // Waits under `lock` until blocks_[taking_] is read; returns it, or null
+  // if it holds the source's end or failure.
+  const Block* Ready(std::unique_lock<std::mutex>* lock);
+  // The reader has met the end or failure in blocks_[taking_]: every later
+  // call returns it.
+  void End();
+  // Under the lock: the reader is done with blocks_[taking_], which the
+  // thread may read into again.
+  void Release();
   // The thread's loop: reads into each free block, in turn, until the source
   // ends or fails or the reader goes.
   void Run();
 
   std::unique_ptr<ByteSource> source_;
   const uint64_t expected_size_;
+  const std::optional<Scan> scan_;
+  // The thread's: the sum so far, and whether the stop byte has been met.
+  Checksum checksum_;
+  bool stopped_ = false;
   Block blocks_[kBlocks];
-  // The reader's side: the block it takes bytes from, and how many it took.
+  // The reader's side: the block it takes bytes from, how many it took, and
+  // whether that block is lent.
   size_t taking_ = 0;
   size_t taken_ = 0;
+  bool lent_ = false;
   // The reader has met the source's end (kNone) or failure: what every
   // later Read() returns.
   bool ended_ = false;
   FileProblem problem_ = FileProblem::kNone;
   // Shared with the thread, under mutex_: blocks_[filling_] is the next the
-  // thread reads into, and `ready_` blocks from taking_ on are read.
+  // thread reads into, and `ready_` blocks from taking_ on are read (a lent
+  // block among them); `sleeping_` says the thread waits for kRefillAt free
+  // blocks.
   std::mutex mutex_;
-  std::condition_variable freed_;  // a block is free, or the reader goes
+  std::condition_variable freed_;  // blocks are free, or the reader goes
   std::condition_variable read_;   // a block is read
   size_t filling_ = 0;
   size_t ready_ = 0;
+  bool sleeping_ = false;
   bool stop_ = false;
   std::thread thread_;  // last, so that it starts after the state it shares
 };

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "common/checksum.h"
 
 namespace brixnel {
 namespace {
@@ -61,6 +65,26 @@ std::string ReadAll(ByteSource* source, size_t capacity, FileProblem* problem) {
   }
 }
 
+// Lends `source` to its end or failure; returns the bytes and, in
+// *problem, how it ended. Writes every margin it may, so that a margin that
+// overlaps bytes still to come, or another block, shows.
+std::string LendAll(ByteSource* source, FileProblem* problem,
+                    std::vector<LentBytes>* blocks = nullptr) {
+  LendingSource* lender = source->AsLending();
+  EXPECT_NE(lender, nullptr);
+  std::string all;
+  for (;;) {
+    FileResult<LentBytes> lent = lender->Lend();
+    *problem = lent.problem();
+    if (!lent.ok() || lent.value().size == 0) return all;
+    const LentBytes block = lent.value();
+    all.append(block.data, block.size);
+    std::memset(block.data - LentBytes::kHeadroom, 'h', LentBytes::kHeadroom);
+    std::memset(block.data + block.size, 't', LentBytes::kTailroom);
+    if (blocks != nullptr) blocks->push_back(block);
+  }
+}
+
 TEST(ReadAheadTest, DeliversTheSourceBytesInOrderFromAnotherThread) {
   const size_t size = 3 * ReadAhead::kBlockSize * ReadAhead::kBlocks + 12345;
   // Sources that fill each block and sources that fall short of it; reads
@@ -73,15 +97,24 @@ TEST(ReadAheadTest, DeliversTheSourceBytesInOrderFromAnotherThread) {
       auto threads = plain->threads;
       std::unique_ptr<ByteSource> ahead = ReadAhead::Wrap(std::move(plain));
       FileProblem problem = FileProblem::kIo;
-      const std::string bytes = ReadAll(ahead.get(), capacity, &problem);
+      // The odd capacity lends the blocks instead of reading them.
+      const bool lend = capacity != (size_t{1} << 20);
+      const std::string bytes = lend ? LendAll(ahead.get(), &problem)
+                                     : ReadAll(ahead.get(), capacity, &problem);
       EXPECT_EQ(problem, FileProblem::kNone);
       EXPECT_EQ(bytes, chunk == 1 ? Pattern(5000) : Pattern(size));
       EXPECT_EQ(ahead->expected_size(), bytes.size());
       // The end stays the end.
-      char byte;
-      FileResult<size_t> again = ahead->Read(&byte, 1);
-      ASSERT_TRUE(again.ok());
-      EXPECT_EQ(again.value(), 0u);
+      if (lend) {
+        FileResult<LentBytes> again = ahead->AsLending()->Lend();
+        ASSERT_TRUE(again.ok());
+        EXPECT_EQ(again.value().size, 0u);
+      } else {
+        char byte;
+        FileResult<size_t> again = ahead->Read(&byte, 1);
+        ASSERT_TRUE(again.ok());
+        EXPECT_EQ(again.value(), 0u);
+      }
       ahead.reset();  // joins the thread before its reads are looked at
       for (std::thread::id id : *threads) {
         EXPECT_NE(id, std::this_thread::get_id());
@@ -103,6 +136,52 @@ TEST(ReadAheadTest, AFailureComesAfterEveryByteReadBeforeIt) {
     // The failure stays the failure.
     char byte;
     EXPECT_EQ(ahead->Read(&byte, 1).problem(), FileProblem::kIo);
+    // And so when the blocks are lent.
+    ahead = ReadAhead::Wrap(std::make_unique<ChunkSource>(
+        Pattern(4 * ReadAhead::kBlockSize), ReadAhead::kBlockSize, fail_at));
+    problem = FileProblem::kNone;
+    EXPECT_EQ(LendAll(ahead.get(), &problem), Pattern(fail_at));
+    EXPECT_EQ(problem, FileProblem::kIo);
+    EXPECT_EQ(ahead->AsLending()->Lend().problem(), FileProblem::kIo);
+  }
+}
+
+TEST(ReadAheadTest, ScansEachLentBlockForItsStopByteAndSumsUpToTheFirst) {
+  // Stop bytes in the second block and the fourth, none in the others.
+  std::string bytes = Pattern(5 * ReadAhead::kBlockSize);
+  for (char& c : bytes) c = c == '#' ? '.' : c;
+  const size_t first = ReadAhead::kBlockSize + 1000;
+  bytes[first] = '#';
+  bytes[first + 7] = '#';
+  bytes[3 * ReadAhead::kBlockSize + 5] = '#';
+  for (bool sum : {false, true}) {
+    SCOPED_TRACE(sum);
+    std::unique_ptr<ByteSource> ahead = ReadAhead::Wrap(
+        std::make_unique<ChunkSource>(bytes, ReadAhead::kBlockSize),
+        ReadAhead::Scan{'#', sum});
+    FileProblem problem = FileProblem::kIo;
+    std::vector<LentBytes> blocks;
+    EXPECT_EQ(LendAll(ahead.get(), &problem, &blocks), bytes);
+    EXPECT_EQ(problem, FileProblem::kNone);
+    ASSERT_EQ(blocks.size(), 5u);
+    Checksum before_first;
+    before_first.Update(bytes.data(), first);
+    size_t offset = 0;
+    for (const LentBytes& block : blocks) {
+      EXPECT_TRUE(block.scanned);
+      EXPECT_EQ(block.summed, sum);
+      EXPECT_EQ(block.stop_byte, '#');
+      EXPECT_EQ(block.stop, std::min(bytes.substr(offset, block.size).find('#'),
+                                     block.size));
+      offset += block.size;
+      if (!sum) continue;
+      Checksum so_far;
+      so_far.Update(bytes.data(), std::min(offset, first));
+      EXPECT_EQ(block.sum, so_far.Value()) << offset;
+    }
+    if (sum) {
+      EXPECT_EQ(blocks.back().sum, before_first.Value());
+    }
   }
 }
 

@@ -14,8 +14,13 @@ size_t LineReader::BlockFor(const ByteSource& source, size_t block_size) {
 LineReader::LineReader(ByteSource* source, size_t block_size,
                        Checksumming checksumming)
     : source_(source),
-      capacity_(std::max(BlockFor(*source, block_size), kWindow) + kWindow),
+      lender_(source->AsLending()),
+      capacity_(lender_ != nullptr
+                    ? kWindow
+                    : std::max(BlockFor(*source, block_size), kWindow) +
+                          kWindow),
       buffer_(new char[capacity_ + kSlack]),
+      base_(buffer_.get()),
       pos_(buffer_.get()),
       end_(buffer_.get()),
       nul_(buffer_.get()),
@@ -27,53 +32,50 @@ void LineReader::FindNul() {
   const void* nul = std::memchr(pos_, '\0', static_cast<size_t>(end_ - pos_));
   nul_ = nul != nullptr ? static_cast<const char*>(nul) : end_;
   // nul_ <= end_: the bytes up to nul_ are buffered and hold no NUL.
-  const char* base = buffer_.get();
-  quick_end_ =
-      static_cast<size_t>(nul_ - base) >= kWindow ? nul_ - (kWindow - 1) : base;
+  quick_end_ = static_cast<size_t>(nul_ - base_) >= kWindow
+                   ? nul_ - (kWindow - 1)
+                   : base_;
 }
 
-bool LineReader::Fill() {
-  char* base = buffer_.get();
-  size_t kept = static_cast<size_t>(end_ - pos_);
-  BRIXNEL_ASSERT(pos_ >= base && kept < kWindow);  // called only then
-  std::memmove(base, pos_, kept);
-  pos_ = base;
-  char* end = base + kept;
-  bool ok = true;
-  while (!exhausted_ && static_cast<size_t>(end - base) < kWindow) {
-    const FileResult<size_t> read =
-        source_->Read(end, capacity_ - static_cast<size_t>(end - base));
-    if (!read.ok()) {
-      ok = false;
-      break;
-    }
-    const size_t got = read.value();
-    if (got == 0) {
-      exhausted_ = true;
-      break;
-    }
-    // 0x1A is the end-of-text mark: nothing after it is input.
-    if (void* mark = std::memchr(end, 0x1A, got)) {
-      // The bytes after the mark are no input, but a check looks at them.
-      // The slack after the buffered bytes is cleared below, so those
-      // within its reach are kept aside.
-      mark_tail_ = static_cast<char*>(mark) + 1;
-      mark_tail_end_ = end + got;
-      size_t head =
-          std::min(static_cast<size_t>(mark_tail_end_ - mark_tail_), kSlack);
-      mark_head_.assign(mark_tail_, head);
-      mark_tail_ += head;
-      if (checksumming_ == Checksumming::kOn) {
-        checksum_.Update(end,
-                         static_cast<size_t>(static_cast<char*>(mark) - end));
-      }
-      end = static_cast<char*>(mark);
-      exhausted_ = true;
-      break;
-    }
-    if (checksumming_ == Checksumming::kOn) checksum_.Update(end, got);
-    end += got;
+size_t LineReader::SumUpToMark(const LentBytes& block) {
+  size_t before = block.size;
+  if (block.scanned) {
+    BRIXNEL_ASSERT(block.stop_byte == kEndMark && block.stop <= block.size);
+    before = block.stop;
+  } else if (const void* mark = std::memchr(block.data, kEndMark, block.size)) {
+    before = static_cast<size_t>(static_cast<const char*>(mark) - block.data);
   }
+  if (checksumming_ == Checksumming::kOff) return before;
+  if (block.summed) {
+    summed_ahead_ = true;
+    lent_sum_ = block.sum;
+  } else {
+    BRIXNEL_ASSERT(!summed_ahead_);  // a lender sums every block or none
+    checksum_.Update(block.data, before);
+  }
+  return before;
+}
+
+char* LineReader::TakeIn(const LentBytes& block) {
+  const size_t before = SumUpToMark(block);
+  if (before == block.size) return block.data + block.size;
+  // 0x1A is the end-of-text mark: nothing after it is input. The bytes
+  // after it are no input, but a check looks at them. The slack after the
+  // buffered bytes is cleared by Buffered(), so those within its reach are
+  // kept aside.
+  char* mark = block.data + before;
+  mark_tail_ = mark + 1;
+  mark_tail_end_ = block.data + block.size;
+  const size_t head =
+      std::min(static_cast<size_t>(mark_tail_end_ - mark_tail_), kSlack);
+  mark_head_.assign(mark_tail_, head);
+  mark_tail_ += head;
+  exhausted_ = true;
+  return mark;
+}
+
+void LineReader::Buffered(char* end) {
+  BRIXNEL_ASSERT(base_ <= pos_ && pos_ <= end);
   end_ = end;
   // The bytes read past the buffered ones are given a value here, rather
   // than by zeroing the whole buffer up front: that would touch every page
@@ -87,6 +89,75 @@ bool LineReader::Fill() {
   ends_.scan = pos_;
   ends_.bits = pos_ < end_ ? ChunkLineFeeds(pos_) : 0;
   ends_.next = pos_ < end_ ? ChunkLineFeeds(pos_ + 64) : 0;
+}
+
+bool LineReader::Fill() {
+  if (lender_ != nullptr) return FillLent();
+  char* base = buffer_.get();
+  const size_t kept = static_cast<size_t>(end_ - pos_);
+  BRIXNEL_ASSERT(pos_ >= base_ && kept < kWindow);  // called only then
+  std::memmove(base, pos_, kept);
+  pos_ = base_ = base;
+  char* end = base + kept;
+  bool ok = true;
+  while (!exhausted_ && static_cast<size_t>(end - base) < kWindow) {
+    const FileResult<size_t> read =
+        source_->Read(end, capacity_ - static_cast<size_t>(end - base));
+    if (!read.ok()) {
+      ok = false;
+      break;
+    }
+    if (read.value() == 0) {
+      exhausted_ = true;
+      break;
+    }
+    LentBytes block;
+    block.data = end;
+    block.size = read.value();
+    end = TakeIn(block);
+  }
+  Buffered(end);
+  return ok;
+}
+
+bool LineReader::FillLent() {
+  static_assert(
+      kWindow <= LentBytes::kHeadroom && kSlack <= LentBytes::kTailroom,
+      "the kept bytes fit before a lent block, the slack after it");
+  // The next Lend() takes back the block that holds the kept bytes: they
+  // wait in the reader's own buffer meanwhile.
+  char* own = buffer_.get();
+  const size_t kept = static_cast<size_t>(end_ - pos_);
+  BRIXNEL_ASSERT(pos_ >= base_ && kept < kWindow);  // called only then
+  std::memmove(own, pos_, kept);
+  char* start = own;
+  char* end = own + kept;
+  bool ok = true;
+  while (!exhausted_ && static_cast<size_t>(end - start) < kWindow) {
+    const FileResult<LentBytes> lent = lender_->Lend();
+    if (!lent.ok()) {
+      ok = false;
+      break;
+    }
+    const LentBytes block = lent.value();
+    if (block.size == 0) {
+      exhausted_ = true;
+      break;
+    }
+    const size_t have = static_cast<size_t>(end - start);
+    std::memcpy(block.data - have, start, have);
+    start = block.data - have;
+    end = TakeIn(block);
+    const size_t buffered = static_cast<size_t>(end - start);
+    if (!exhausted_ && buffered < kWindow) {
+      // A short block: its bytes join the kept ones before the next.
+      std::memcpy(own, start, buffered);
+      start = own;
+      end = own + buffered;
+    }
+  }
+  pos_ = base_ = start;
+  Buffered(end);
   return ok;
 }
 
@@ -134,29 +205,38 @@ LineReader::Result LineReader::NextPiece(std::string_view* text) {
   return Deliver(start, n, start + n, text);
 }
 
+FileResult<LentBytes> LineReader::NextBlock() {
+  if (lender_ != nullptr) return lender_->Lend();
+  const FileResult<size_t> read = source_->Read(buffer_.get(), capacity_);
+  if (!read.ok()) return read.problem();
+  LentBytes block;
+  block.data = buffer_.get();
+  block.size = read.value();
+  return block;
+}
+
 LineReader::Result LineReader::ConsumeRest() {
   // The buffered bytes are in the checksum already; the rest is read in
-  // whole blocks into the same buffer and only summed.
+  // whole blocks and only summed.
   at_start_ = false;
-  pos_ = end_;
-  char* base = buffer_.get();
+  bool ok = true;
   while (!exhausted_) {
-    const FileResult<size_t> read = source_->Read(base, capacity_);
-    if (!read.ok()) return Result::kError;
-    size_t got = read.value();
-    if (got == 0) {
-      exhausted_ = true;
+    const FileResult<LentBytes> block = NextBlock();
+    if (!block.ok()) {
+      ok = false;
       break;
     }
-    if (const void* mark = std::memchr(base, 0x1A, got)) {
-      got = static_cast<size_t>(static_cast<const char*>(mark) - base);
+    if (block.value().size == 0 ||
+        SumUpToMark(block.value()) < block.value().size) {
       exhausted_ = true;
     }
-    if (checksumming_ == Checksumming::kOn) checksum_.Update(base, got);
   }
-  pos_ = end_ = nul_ = quick_end_ = base;
+  // Nothing is delivered afterwards, and nothing points into a block that
+  // is no longer lent.
+  char* base = buffer_.get();
+  base_ = pos_ = end_ = nul_ = quick_end_ = base;
   ends_ = LineEnds{base, 0, 0};
-  return Result::kEnd;
+  return ok ? Result::kEnd : Result::kError;
 }
 
 LineReader::Result LineReader::NextAfterMark(std::string_view* bytes) {
@@ -173,11 +253,10 @@ LineReader::Result LineReader::NextAfterMark(std::string_view* bytes) {
     mark_tail_ = mark_tail_end_;
     return Result::kPiece;
   }
-  const FileResult<size_t> read = source_->Read(buffer_.get(), capacity_);
-  if (!read.ok()) return Result::kError;
-  const size_t got = read.value();
-  if (got == 0) return Result::kEnd;
-  *bytes = std::string_view(buffer_.get(), got);
+  const FileResult<LentBytes> block = NextBlock();
+  if (!block.ok()) return Result::kError;
+  if (block.value().size == 0) return Result::kEnd;
+  *bytes = std::string_view(block.value().data, block.value().size);
   return Result::kPiece;
 }
 

@@ -25,7 +25,8 @@ namespace brixnel {
 //     source is an encoding signature, not text: it is skipped, and the
 //     first piece starts after it. Anywhere else these are ordinary bytes.
 // The source is read in large blocks into one buffer that lives as long as
-// the reader; pieces are views into it and no memory is allocated per piece.
+// the reader, or, from a source that lends its own blocks, read where they
+// are; pieces are views into them and no memory is allocated per piece.
 // The reader also keeps a checksum of the raw bytes it has consumed, so that
 // two readings of one file can be compared.
 class LineReader {
@@ -38,6 +39,8 @@ class LineReader {
   static constexpr size_t kSlack = 128;
   // The size of the reads asked of a source by default.
   static constexpr size_t kBlockSize = 64 * 1024;
+  // The byte that ends the input as if the file ended there.
+  static constexpr char kEndMark = 0x1A;
 
   enum class Result { kPiece, kEnd, kError };
 
@@ -48,6 +51,8 @@ class LineReader {
   // Makes a reader over `source` (not owned), starting at its current
   // position; `block_size` is the size of the reads asked of the source,
   // made smaller for a source that expects to hold less (see BlockFor()).
+  // A source that lends its blocks (source->AsLending()) is read through
+  // Lend(), in the blocks it lends.
   explicit LineReader(ByteSource* source, size_t block_size = kBlockSize,
                       Checksumming checksumming = Checksumming::kOn);
 
@@ -95,7 +100,7 @@ class LineReader {
   // depend on how the source cuts its reads. Only with Checksumming::kOn.
   uint64_t checksum() const {
     BRIXNEL_ASSERT(checksumming_ == Checksumming::kOn);
-    return checksum_.Value();
+    return summed_ahead_ ? lent_sum_ : checksum_.Value();
   }
 
   // Consumes the rest of the input without splitting it into pieces, only
@@ -105,9 +110,7 @@ class LineReader {
   Result ConsumeRest();
   // True if kSlack bytes from `at` on may be read: `at` lies in a piece
   // just delivered, or at the end of the buffered bytes. For contracts.
-  bool SlackReadable(const char* at) const {
-    return at >= buffer_.get() && at <= end_;
-  }
+  bool SlackReadable(const char* at) const { return at >= base_ && at <= end_; }
 
   // One past the raw bytes of the piece just read, its line end included
   // (a piece's raw bytes start at its text's first byte); valid after a
@@ -138,6 +141,24 @@ class LineReader {
   // Moves the unread bytes to the front and reads until kWindow bytes are
   // buffered or the input has ended; returns false on a read error.
   bool Fill();
+  // Fill() from a lending source: the unread bytes, fewer than kWindow, are
+  // put before the next lent block, in its headroom, and the block is read
+  // in place.
+  bool FillLent();
+  // Takes in the bytes of `block`, which have just arrived at the end of
+  // the buffered ones: sums them, and ends the input at a 0x1A among them.
+  // Returns the new end of the buffered bytes.
+  char* TakeIn(const LentBytes& block);
+  // Sums the bytes of `block` up to the first 0x1A among them, or takes the
+  // sum its lender made; returns how many bytes that is (block.size if
+  // there is no 0x1A).
+  size_t SumUpToMark(const LentBytes& block);
+  // Ends a fill: the bytes from pos_ up to `end` are buffered; gives the
+  // slack its zeros and marks the line ends and the first NUL afresh.
+  void Buffered(char* end);
+  // Reads the next block of the source whole, into the reader's own
+  // buffer or lent: for reading what is not split into pieces.
+  FileResult<LentBytes> NextBlock();
   // Points nul_ at the first NUL byte at or after pos_, or at end_, and
   // sets quick_end_ to match.
   void FindNul();
@@ -178,7 +199,7 @@ class LineReader {
   // (chunk < end_ + 64); bytes at or past end_ give no bit, since Fill()
   // makes the kSlack >= 128 bytes after the buffered ones zeros.
   uint64_t ChunkLineFeeds(const char* chunk) const {
-    BRIXNEL_ASSERT(chunk >= buffer_.get() && chunk < end_ + 64);
+    BRIXNEL_ASSERT(chunk >= base_ && chunk < end_ + 64);
     return ByteMask32(chunk, '\n') | uint64_t{ByteMask32(chunk + 32, '\n')}
                                          << 32;
   }
@@ -198,11 +219,16 @@ class LineReader {
   }
 
   ByteSource* source_;
+  LendingSource* lender_;  // source_ as a lender, or null
+  // The reader's own buffer: capacity_ bytes and kSlack. With a lender only
+  // the bytes of a fill that no lent block holds are kept there: fewer than
+  // kWindow, after a short block, at the end or after a failed read.
   size_t capacity_;
   std::unique_ptr<char[]> buffer_;
-  const char* pos_;  // first unread byte
-  const char* end_;  // one past the last buffered byte
-  const char* nul_;  // first NUL byte at or after pos_, or end_
+  const char* base_;  // the first byte of the buffered ones: the oldest
+  const char* pos_;   // first unread byte
+  const char* end_;   // one past the last buffered byte
+  const char* nul_;   // first NUL byte at or after pos_, or end_
   // A piece that starts before quick_end_ is seen whole in the buffer and
   // holds no NUL: kWindow bytes from its start on are buffered, none a NUL.
   const char* quick_end_;
@@ -225,6 +251,9 @@ class LineReader {
   std::string mark_bytes_;  // mark_head_ once delivered
   Checksumming checksumming_;
   Checksum checksum_;  // of the bytes buffered so far, with kOn
+  // The lender sums the bytes instead (LentBytes::summed): its sum so far.
+  bool summed_ahead_ = false;
+  uint64_t lent_sum_ = 0;
 };
 
 }  // namespace brixnel

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,18 +17,73 @@ namespace {
 
 using namespace std::string_literals;
 
+// How the reader gets its bytes: read into its own buffer, or lent, with
+// or without the lender's scan for 0x1A and its sum.
+enum class Lending { kNone, kLent, kScanned };
+
+// A lender over `source` (not owned), as a read-ahead lends: each Lend() is
+// one read of at most `block` bytes, into a buffer of its own whose margins
+// hold LF bytes, which the reader must never take for input. With
+// kScanned, each block comes with the place of its first 0x1A and the sum
+// of the source's bytes before its first 0x1A.
+class Lender : public LendingSource {
+ public:
+  Lender(ByteSource* source, size_t block, Lending lending)
+      : source_(source), block_(block), lending_(lending) {}
+  FileResult<size_t> Read(char*, size_t) override {
+    ADD_FAILURE() << "read from a lender";
+    return FileProblem::kIo;
+  }
+  FileResult<LentBytes> Lend() override {
+    // A new buffer each time: a reader that kept a view into the one lent
+    // before reads freed memory, which the sanitizers report.
+    const size_t total = LentBytes::kHeadroom + block_ + LentBytes::kTailroom;
+    memory_ = std::make_unique<char[]>(total);
+    std::memset(memory_.get(), '\n', total);
+    LentBytes lent;
+    lent.data = memory_.get() + LentBytes::kHeadroom;
+    const FileResult<size_t> read = source_->Read(lent.data, block_);
+    if (!read.ok()) return read.problem();
+    lent.size = read.value();
+    if (lending_ == Lending::kScanned) {
+      lent.scanned = lent.summed = true;
+      lent.stop_byte = LineReader::kEndMark;
+      lent.stop = std::min(std::string_view(lent.data, lent.size).find('\x1A'),
+                           lent.size);
+      if (!stopped_) checksum_.Update(lent.data, lent.stop);
+      stopped_ = stopped_ || lent.stop < lent.size;
+      lent.sum = checksum_.Value();
+    }
+    return lent;
+  }
+  uint64_t expected_size() const override { return source_->expected_size(); }
+
+ private:
+  ByteSource* source_;
+  size_t block_;
+  Lending lending_;
+  std::unique_ptr<char[]> memory_;
+  Checksum checksum_;
+  bool stopped_ = false;
+};
+
 // Reads all pieces of `input`, the source handing out reads of `sizes` in
 // turn; "<error>" marks a read error. Stores the reader's checksum at the
-// end in *checksum, if given.
+// end in *checksum, if given. `block_size` is the reader's block, or with
+// `lending` the lender's.
 std::vector<std::string> ReadPieces(const std::string& input,
                                     std::vector<size_t> sizes = {},
                                     size_t block_size = 256 * 1024,
-                                    uint64_t* checksum = nullptr) {
+                                    uint64_t* checksum = nullptr,
+                                    Lending lending = Lending::kNone) {
   MemoryFileSystem fs;
   fs.SetInput("in", input);
   fs.SetReadSizes(std::move(sizes));
-  auto source = fs.OpenInput("in").value();
-  LineReader reader(source.get(), block_size);
+  auto file = fs.OpenInput("in").value();
+  Lender lender(file.get(), block_size, lending);
+  ByteSource* source = file.get();
+  if (lending != Lending::kNone) source = &lender;
+  LineReader reader(source, block_size);
   std::vector<std::string> pieces;
   std::string_view text;
   for (;;) {
@@ -96,6 +153,15 @@ TEST(LineReaderTest, ReadsTextTheSameWayForEveryReadPattern) {
     for (const auto& sizes : kReadPatterns) {
       EXPECT_EQ(c.pieces, ReadPieces(c.input, sizes)) << c.input.size();
       EXPECT_EQ(c.pieces, ReadPieces(c.input, sizes, 1)) << c.input.size();
+      // Lent blocks of one byte, of a few, of less than a window and more.
+      for (Lending lending : {Lending::kLent, Lending::kScanned}) {
+        for (size_t block :
+             std::initializer_list<size_t>{1, 7, 255, 300, 70000}) {
+          EXPECT_EQ(c.pieces,
+                    ReadPieces(c.input, sizes, block, nullptr, lending))
+              << c.input.size() << " bytes, lent in " << block;
+        }
+      }
     }
   }
 }
@@ -118,8 +184,9 @@ TEST(LineReaderTest, MatchesTheRulesOnRandomInputAtAnyBufferBoundary) {
     std::vector<size_t> sizes;
     for (int i = rng() % 4; i > 0; --i) sizes.push_back(1 + rng() % 300);
     uint64_t checksum = 0;
+    const Lending lending = static_cast<Lending>(rng() % 3);
     EXPECT_EQ(ReferencePieces(input),
-              ReadPieces(input, sizes, 1 + rng() % 600, &checksum))
+              ReadPieces(input, sizes, 1 + rng() % 600, &checksum, lending))
         << "round " << round;
     EXPECT_EQ(RawChecksum(input), checksum) << "round " << round;
   }
@@ -142,11 +209,15 @@ TEST(LineReaderTest, ChecksumsTheRawBytesHoweverTheyAreRead) {
     for (size_t size = 1; size <= 70; ++size) patterns.push_back({size});
     for (const auto& sizes : patterns) {
       for (size_t block_size : {size_t{1}, size_t{300}, size_t{64 * 1024}}) {
-        uint64_t checksum = 0;
-        ReadPieces(input, sizes, block_size, &checksum);
-        EXPECT_EQ(expected, checksum)
-            << input.size() << " bytes, block " << block_size << ", reads of "
-            << (sizes.empty() ? 0 : sizes[0]);
+        for (Lending lending :
+             {Lending::kNone, Lending::kLent, Lending::kScanned}) {
+          uint64_t checksum = 0;
+          ReadPieces(input, sizes, block_size, &checksum, lending);
+          EXPECT_EQ(expected, checksum)
+              << input.size() << " bytes, block " << block_size << ", reads of "
+              << (sizes.empty() ? 0 : sizes[0]) << ", lent "
+              << static_cast<int>(lending);
+        }
       }
     }
   }
@@ -176,21 +247,69 @@ TEST(LineReaderTest, ChecksumTellsApartReorderedAndChangedInputs) {
 TEST(LineReaderTest, ReportsAReadErrorAfterThePiecesBeforeIt) {
   std::string input;
   for (int i = 0; i < 100; ++i) input += "line\n";
-  MemoryFileSystem fs;
-  fs.SetInput("in", input);
-  fs.FailReadAfter(300);
-  auto source = fs.OpenInput("in").value();
-  LineReader reader(source.get(), 1);
-  std::string_view text;
-  int pieces = 0;
-  LineReader::Result result;
-  while ((result = reader.Next(&text)) == LineReader::Result::kPiece) {
-    EXPECT_EQ("line", text);
-    ++pieces;
+  for (Lending lending : {Lending::kNone, Lending::kLent, Lending::kScanned}) {
+    MemoryFileSystem fs;
+    fs.SetInput("in", input);
+    fs.FailReadAfter(300);
+    auto file = fs.OpenInput("in").value();
+    Lender lender(file.get(), 64, lending);
+    LineReader reader(lending == Lending::kNone ? file.get() : &lender, 1);
+    std::string_view text;
+    int pieces = 0;
+    LineReader::Result result;
+    while ((result = reader.Next(&text)) == LineReader::Result::kPiece) {
+      EXPECT_EQ("line", text);
+      ++pieces;
+    }
+    EXPECT_EQ(LineReader::Result::kError, result);
+    EXPECT_GT(pieces, 0);
+    EXPECT_LE(pieces, 60);  // no piece beyond the bytes that were delivered
   }
-  EXPECT_EQ(LineReader::Result::kError, result);
-  EXPECT_GT(pieces, 0);
-  EXPECT_LE(pieces, 60);  // no piece beyond the bytes that were delivered
+}
+
+TEST(LineReaderTest, ReadsTheRestAndWhatFollowsTheMarkHoweverItIsRead) {
+  std::string lines;
+  for (int i = 0; i < 200; ++i) lines += "1 A" + std::to_string(i) + " B\r\n";
+  const std::string after = "\n" + std::string(500, 'z') + "\0tail"s;
+  for (Lending lending : {Lending::kNone, Lending::kLent, Lending::kScanned}) {
+    for (size_t block : {size_t{1}, size_t{100}, size_t{4096}}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(lending)) + " " +
+                   std::to_string(block));
+      for (const std::string& input : {lines, lines + "\x1A" + after}) {
+        // The rest, once two pieces have been read, is summed to the end.
+        MemoryFileSystem fs;
+        fs.SetInput("in", input);
+        auto file = fs.OpenInput("in").value();
+        Lender lender(file.get(), block, lending);
+        LineReader reader(lending == Lending::kNone ? file.get() : &lender,
+                          block);
+        std::string_view text;
+        ASSERT_EQ(LineReader::Result::kPiece, reader.Next(&text));
+        ASSERT_EQ(LineReader::Result::kPiece, reader.Next(&text));
+        EXPECT_EQ(LineReader::Result::kEnd, reader.ConsumeRest());
+        EXPECT_EQ(RawChecksum(input), reader.checksum());
+        EXPECT_EQ(LineReader::Result::kEnd, reader.Next(&text));
+      }
+      // Read to the mark, the bytes after it come whole and in order.
+      MemoryFileSystem fs;
+      fs.SetInput("in", lines + "\x1A" + after);
+      auto file = fs.OpenInput("in").value();
+      Lender lender(file.get(), block, lending);
+      LineReader reader(lending == Lending::kNone ? file.get() : &lender,
+                        block);
+      std::string_view text;
+      int pieces = 0;
+      while (reader.Next(&text) == LineReader::Result::kPiece) ++pieces;
+      EXPECT_EQ(200, pieces);
+      EXPECT_TRUE(reader.ended_at_mark());
+      std::string tail;
+      std::string_view bytes;
+      while (reader.NextAfterMark(&bytes) == LineReader::Result::kPiece) {
+        tail.append(bytes);
+      }
+      EXPECT_EQ(after, tail);
+    }
+  }
 }
 
 // A source of `bytes` that claims to hold `claimed` bytes and keeps the
