@@ -14,6 +14,8 @@
 namespace brixnel {
 namespace {
 
+using namespace std::string_literals;
+
 TEST(DifferentialTest, GeneratedFilesConvertAsTheRulesSay) {
   DefinitionGenerator generator(20261222);
   int failures = 0, successes = 0;
@@ -52,6 +54,55 @@ TEST(DifferentialTest, GeneratedFilesConvertAsTheRulesSay) {
       "check agreed with the run on %d files: %d clean, %d with "
       "errors, %d with warnings only\n",
       successes + failures, clean, with_errors, with_warnings);
+}
+
+// Files of a few MiB are read ahead on a thread of their own, in lent
+// blocks that the thread scans for the end mark and sums: the same
+// comparison for them, with generated text before, inside and after a
+// large regular body, so that errors, marks and odd bytes fall anywhere.
+TEST(DifferentialTest, LargeFilesConvertAsTheRulesSay) {
+  DefinitionGenerator generator(20261226);
+  std::string switches = "[SWITCHES]\r\n", animated;
+  for (int i = 0; i < 40000; ++i) {
+    switches += std::to_string(i % 3 + 1) + " SW1X" + std::to_string(i) +
+                "  SW2X" + std::to_string(i) + "\r\n";
+    animated += std::to_string(i % 9) + " A" + std::to_string(i) + " B \r\n";
+  }
+  const std::string body =
+      switches + "[FLATS]\r\n" + animated + "[TEXTURES]\n" + animated;
+  ASSERT_GT(body.size(), size_t{3} << 19);  // 1.5 MiB
+  for (size_t round = 0; round < 12 && !HasFailure(); ++round) {
+    std::string input = body;
+    const std::string generated = generator.Next(60);
+    switch (round % 4) {
+      case 0:  // after it
+        input += generated;
+        break;
+      case 1:  // inside it, at a line's start
+        input.insert(input.find('\n', input.size() * round / 13) + 1,
+                     generated);
+        break;
+      case 2:  // before it, with the headers it may repeat
+        input = generated + input;
+        break;
+      case 3:  // an end mark or a NUL byte somewhere in it
+        input.insert(input.size() * round / 13,
+                     round % 8 == 3 ? "\x1A" : "\0"s);
+        break;
+    }
+    SCOPED_TRACE("round " + std::to_string(round));
+    ReferenceOutcome expected = ReferenceConvert(input);
+    MemoryRun run = ConvertInMemory(input, {70000, 1 + round * 4099});
+    EXPECT_TRUE(run.all_closed);
+    EXPECT_EQ(expected.message, run.outcome.message);
+    EXPECT_EQ(expected.has_switches, run.outcome.has_switches);
+    EXPECT_EQ(expected.has_animated, run.outcome.has_animated);
+    EXPECT_TRUE(expected.switches == run.outcome.switches);
+    EXPECT_TRUE(expected.animated == run.outcome.animated);
+    MemoryCheck check = CheckInMemory(input, {65536 + round});
+    EXPECT_EQ("", CheckAgreement(input, run.outcome.message, check))
+        << check.output.substr(0, 2000);
+  }
 }
 
 }  // namespace

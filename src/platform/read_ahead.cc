@@ -36,6 +36,7 @@ ReadAhead::ReadAhead(std::unique_ptr<ByteSource> source,
       scan_(scan) {}
 
 void ReadAhead::ScanBlock(Block* block) {
+  BRIXNEL_ASSERT(block->sequence == next_to_scan_ && !block->scanned);
   const char* bytes = block->bytes();
   const void* stop = std::memchr(bytes, scan_->stop, block->size);
   block->stop =
@@ -78,9 +79,22 @@ void ReadAhead::Run() {
     BRIXNEL_ASSERT(!read.ok() || read.value() <= kBlockSize);
     block.size = read.ok() ? read.value() : 0;
     block.problem = read.problem();
-    if (scan_ && block.size > 0) ScanBlock(&block);
+    block.sequence = blocks_read_++;
+    block.scanned = false;
+    bool scan_here = false;
+    if (scan_ && block.size > 0) {
+      // A reader that has caught up takes the block as it is and scans it
+      // itself, rather than wait for the scan.
+      std::lock_guard<std::mutex> lock(mutex_);
+      scan_here = ready_ >= kScanAheadFrom && next_to_scan_ == block.sequence;
+    }
+    if (scan_here) ScanBlock(&block);
     {
       std::lock_guard<std::mutex> lock(mutex_);
+      if (scan_here) {
+        block.scanned = true;
+        ++next_to_scan_;
+      }
       filling_ = (index + 1) % kBlocks;
       ++ready_;
     }
@@ -96,9 +110,9 @@ FileResult<size_t> ReadAhead::Ended() const {
   return size_t{0};
 }
 
-const ReadAhead::Block* ReadAhead::Ready(std::unique_lock<std::mutex>* lock) {
+ReadAhead::Block* ReadAhead::Ready(std::unique_lock<std::mutex>* lock) {
   read_.wait(*lock, [this] { return ready_ > 0; });
-  const Block& block = blocks_[taking_];
+  Block& block = blocks_[taking_];
   return block.problem == FileProblem::kNone && block.size > 0 ? &block
                                                                : nullptr;
 }
@@ -122,8 +136,16 @@ FileResult<LentBytes> ReadAhead::Lend() {
   if (!ended_) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (lent_) Release();
-    if (const Block* block = Ready(&lock)) {
+    if (Block* block = Ready(&lock)) {
       lent_ = true;
+      // The block is the reader's from here on.
+      if (scan_ && !block->scanned) {
+        lock.unlock();
+        ScanBlock(block);
+        lock.lock();
+        block->scanned = true;
+        ++next_to_scan_;
+      }
       LentBytes lent;
       lent.data = block->bytes();
       lent.size = block->size;

@@ -30,11 +30,23 @@ class ReadAhead : public LendingSource {
   // again: waking a thread costs the waker about as much as scanning a few
   // KiB, so it is woken once per several blocks, not once per block.
   static constexpr size_t kRefillAt = kBlocks / 2;
+  // The thread scans a block it has read (see Scan) only while this many
+  // blocks wait for the reader, the one it holds included: the reader is
+  // then behind. Scanning whenever the reader was not waiting made a file
+  // of NUL bytes 1.05 times as slow as leaving every scan to the reader,
+  // and scanning every block 1.5 times; with this it is 0.9 to 0.97 times,
+  // and the large file as fast as with every scan done by the thread
+  // (alternating runs on tmpfs and ext4, medians of 15 and 21).
+  static constexpr size_t kScanAheadFrom = 2;
 
-  // What the thread also does with each block it reads, for a reader that
-  // lends them, so that the reader need not spend its own time on it: finds
-  // the first `stop` byte in the block and, with `sum`, sums the bytes of
-  // the source before its first `stop` byte (see LentBytes).
+  // What is done with each block before it is lent, so that the reader
+  // need not: finds the first `stop` byte in the block and, with `sum`,
+  // sums the bytes of the source before its first `stop` byte (see
+  // LentBytes). The thread scans a block it has read while the reader is
+  // behind (kScanAheadFrom), and the reader scans a block that comes to it
+  // unscanned: on a file the reader is slow on (the usual kind) the thread
+  // does it all; on one the reader is quick on (NUL bytes only, where it
+  // would wait for a thread that both reads and scans) the work is shared.
   struct Scan {
     char stop;
     bool sum;
@@ -63,19 +75,24 @@ class ReadAhead : public LendingSource {
     std::unique_ptr<char[]> memory;  // kHeadroom, kBlockSize, kTailroom
     size_t size = 0;
     FileProblem problem = FileProblem::kNone;  // the read failed: why
-    size_t stop = 0;                           // with a Scan: see LentBytes
+    // With a Scan: its place among the blocks read, whether it has been
+    // scanned, and what that found (see LentBytes).
+    uint64_t sequence = 0;
+    bool scanned = false;
+    size_t stop = 0;
     uint64_t sum = 0;
     char* bytes() const { return memory.get() + LentBytes::kHeadroom; }
   };
 
   ReadAhead(std::unique_ptr<ByteSource> source, std::optional<Scan> scan);
-  // The thread's Scan of a block just read.
+  // Scans `block`, by whichever thread holds it, once every block before
+  // it has been scanned.
   void ScanBlock(Block* block);
   // What every Read() after the source's end or failure returns.
   FileResult<size_t> Ended() const;
   // Waits under `lock` until blocks_[taking_] is read; returns it, or null
   // if it holds the source's end or failure.
-  const Block* Ready(std::unique_lock<std::mutex>* lock);
+  Block* Ready(std::unique_lock<std::mutex>* lock);
   // The reader has met the end or failure in blocks_[taking_]: every later
   // call returns it.
   void End();
@@ -89,9 +106,11 @@ class ReadAhead : public LendingSource {
   std::unique_ptr<ByteSource> source_;
   const uint64_t expected_size_;
   const std::optional<Scan> scan_;
-  // The thread's: the sum so far, and whether the stop byte has been met.
+  // The Scan's sum so far, and whether the stop byte has been met: used by
+  // one thread at a time, in the order of the blocks (see next_to_scan_).
   Checksum checksum_;
   bool stopped_ = false;
+  uint64_t blocks_read_ = 0;  // the thread's
   Block blocks_[kBlocks];
   // The reader's side: the block it takes bytes from, how many it took, and
   // whether that block is lent.
@@ -112,6 +131,8 @@ class ReadAhead : public LendingSource {
   size_t filling_ = 0;
   size_t ready_ = 0;
   bool sleeping_ = false;
+  // The sequence of the first block not scanned yet.
+  uint64_t next_to_scan_ = 0;
   bool stop_ = false;
   std::thread thread_;  // last, so that it starts after the state it shares
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@ class ChunkSource : public ByteSource {
       : bytes_(std::move(bytes)), chunk_(chunk), fail_at_(fail_at) {}
   FileResult<size_t> Read(char* buffer, size_t capacity) override {
     threads->push_back(std::this_thread::get_id());
+    std::this_thread::sleep_for(pause);
     if (at_ >= fail_at_) return FileProblem::kIo;
     size_t n = std::min({capacity, chunk_, bytes_.size() - at_,
                          fail_at_ - std::min(fail_at_, at_)});
@@ -34,6 +36,7 @@ class ChunkSource : public ByteSource {
 
   std::shared_ptr<std::vector<std::thread::id>> threads =
       std::make_shared<std::vector<std::thread::id>>();
+  std::chrono::microseconds pause{0};  // before each read
 
  private:
   std::string bytes_;
@@ -69,7 +72,8 @@ std::string ReadAll(ByteSource* source, size_t capacity, FileProblem* problem) {
 // *problem, how it ended. Writes every margin it may, so that a margin that
 // overlaps bytes still to come, or another block, shows.
 std::string LendAll(ByteSource* source, FileProblem* problem,
-                    std::vector<LentBytes>* blocks = nullptr) {
+                    std::vector<LentBytes>* blocks = nullptr,
+                    std::chrono::microseconds pause = {}) {
   LendingSource* lender = source->AsLending();
   EXPECT_NE(lender, nullptr);
   std::string all;
@@ -82,6 +86,7 @@ std::string LendAll(ByteSource* source, FileProblem* problem,
     std::memset(block.data - LentBytes::kHeadroom, 'h', LentBytes::kHeadroom);
     std::memset(block.data + block.size, 't', LentBytes::kTailroom);
     if (blocks != nullptr) blocks->push_back(block);
+    std::this_thread::sleep_for(pause);
   }
 }
 
@@ -154,33 +159,43 @@ TEST(ReadAheadTest, ScansEachLentBlockForItsStopByteAndSumsUpToTheFirst) {
   bytes[first] = '#';
   bytes[first + 7] = '#';
   bytes[3 * ReadAhead::kBlockSize + 5] = '#';
+  // Who scans a block depends on who waits for whom: with a slow source
+  // the reader waits and scans the blocks itself, with a slow reader the
+  // thread scans them all; the blocks come out the same.
+  using std::chrono::microseconds;
   for (bool sum : {false, true}) {
-    SCOPED_TRACE(sum);
-    std::unique_ptr<ByteSource> ahead = ReadAhead::Wrap(
-        std::make_unique<ChunkSource>(bytes, ReadAhead::kBlockSize),
-        ReadAhead::Scan{'#', sum});
-    FileProblem problem = FileProblem::kIo;
-    std::vector<LentBytes> blocks;
-    EXPECT_EQ(LendAll(ahead.get(), &problem, &blocks), bytes);
-    EXPECT_EQ(problem, FileProblem::kNone);
-    ASSERT_EQ(blocks.size(), 5u);
-    Checksum before_first;
-    before_first.Update(bytes.data(), first);
-    size_t offset = 0;
-    for (const LentBytes& block : blocks) {
-      EXPECT_TRUE(block.scanned);
-      EXPECT_EQ(block.summed, sum);
-      EXPECT_EQ(block.stop_byte, '#');
-      EXPECT_EQ(block.stop, std::min(bytes.substr(offset, block.size).find('#'),
-                                     block.size));
-      offset += block.size;
-      if (!sum) continue;
-      Checksum so_far;
-      so_far.Update(bytes.data(), std::min(offset, first));
-      EXPECT_EQ(block.sum, so_far.Value()) << offset;
-    }
-    if (sum) {
-      EXPECT_EQ(blocks.back().sum, before_first.Value());
+    for (bool slow_source : {false, true}) {
+      SCOPED_TRACE(std::to_string(sum) + std::to_string(slow_source));
+      auto source = std::make_unique<ChunkSource>(bytes, ReadAhead::kBlockSize);
+      source->pause = microseconds(slow_source ? 2000 : 0);
+      std::unique_ptr<ByteSource> ahead =
+          ReadAhead::Wrap(std::move(source), ReadAhead::Scan{'#', sum});
+      FileProblem problem = FileProblem::kIo;
+      std::vector<LentBytes> blocks;
+      EXPECT_EQ(LendAll(ahead.get(), &problem, &blocks,
+                        microseconds(slow_source ? 0 : 2000)),
+                bytes);
+      EXPECT_EQ(problem, FileProblem::kNone);
+      ASSERT_EQ(blocks.size(), 5u);
+      Checksum before_first;
+      before_first.Update(bytes.data(), first);
+      size_t offset = 0;
+      for (const LentBytes& block : blocks) {
+        EXPECT_TRUE(block.scanned);
+        EXPECT_EQ(block.summed, sum);
+        EXPECT_EQ(block.stop_byte, '#');
+        EXPECT_EQ(
+            block.stop,
+            std::min(bytes.substr(offset, block.size).find('#'), block.size));
+        offset += block.size;
+        if (!sum) continue;
+        Checksum so_far;
+        so_far.Update(bytes.data(), std::min(offset, first));
+        EXPECT_EQ(block.sum, so_far.Value()) << offset;
+      }
+      if (sum) {
+        EXPECT_EQ(blocks.back().sum, before_first.Value());
+      }
     }
   }
 }
