@@ -59,48 +59,61 @@ ReadAhead::~ReadAhead() {
   thread_.join();
 }
 
+ReadAhead::Block* ReadAhead::PendingScan() {
+  if (!scan_ || next_to_scan_ == blocks_read_) return nullptr;
+  const size_t index = static_cast<size_t>(next_to_scan_ % kBlocks);
+  Block& block = blocks_[index];
+  BRIXNEL_ASSERT(block.sequence == next_to_scan_ && !block.scanned);
+  // The reader scans the block it holds; the end holds nothing to scan.
+  if ((lent_ && index == taking_) || block.size == 0) return nullptr;
+  return &block;
+}
+
 void ReadAhead::Run() {
+  std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    size_t index;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      if (ready_ == kBlocks) {
-        sleeping_ = true;
-        freed_.wait(lock,
-                    [this] { return kBlocks - ready_ >= kRefillAt || stop_; });
-        sleeping_ = false;
-      }
-      if (stop_) return;
-      index = filling_;
+    if (stop_) return;
+    const bool full = ready_ == kBlocks;
+    // With every block read, the next block to scan is scanned; otherwise
+    // reading comes first.
+    Block* pending = full ? PendingScan() : nullptr;
+    if (pending != nullptr) {
+      scanning_ = true;
+      lock.unlock();
+      ScanBlock(pending);
+      lock.lock();
+      pending->scanned = true;
+      ++next_to_scan_;
+      scanning_ = false;
+      read_.notify_one();  // the reader may wait for this block's scan
+      continue;
+    }
+    if (full) {
+      sleeping_ = true;
+      freed_.wait(lock, [this] {
+        return kBlocks - ready_ >= kRefillAt || stop_ ||
+               PendingScan() != nullptr;
+      });
+      sleeping_ = false;
+      continue;
     }
     // The block is the thread's alone until it is counted as read.
+    const size_t index = filling_;
     Block& block = blocks_[index];
+    lock.unlock();
     const FileResult<size_t> read = source_->Read(block.bytes(), kBlockSize);
     BRIXNEL_ASSERT(!read.ok() || read.value() <= kBlockSize);
     block.size = read.ok() ? read.value() : 0;
     block.problem = read.problem();
-    block.sequence = blocks_read_++;
     block.scanned = false;
-    bool scan_here = false;
-    if (scan_ && block.size > 0) {
-      // A reader that has caught up takes the block as it is and scans it
-      // itself, rather than wait for the scan.
-      std::lock_guard<std::mutex> lock(mutex_);
-      scan_here = ready_ >= kScanAheadFrom && next_to_scan_ == block.sequence;
-    }
-    if (scan_here) ScanBlock(&block);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (scan_here) {
-        block.scanned = true;
-        ++next_to_scan_;
-      }
-      filling_ = (index + 1) % kBlocks;
-      ++ready_;
-    }
+    lock.lock();
+    block.sequence = blocks_read_++;
+    filling_ = (index + 1) % kBlocks;
+    ++ready_;
     // Cheap when the reader is not waiting: no call into the kernel then.
     read_.notify_one();
-    // Nothing is read after the end or a failure: the reader stops there.
+    // Nothing is read after the end or a failure: the reader stops there,
+    // and scans what is left itself.
     if (!read.ok() || read.value() == 0) return;
   }
 }
@@ -137,14 +150,20 @@ FileResult<LentBytes> ReadAhead::Lend() {
     std::unique_lock<std::mutex> lock(mutex_);
     if (lent_) Release();
     if (Block* block = Ready(&lock)) {
+      // A scan the thread is in is waited for; else the block is the
+      // reader's from here on, to scan if it must.
+      read_.wait(lock, [this, block] {
+        return !scanning_ || next_to_scan_ != block->sequence;
+      });
       lent_ = true;
-      // The block is the reader's from here on.
       if (scan_ && !block->scanned) {
         lock.unlock();
         ScanBlock(block);
         lock.lock();
         block->scanned = true;
         ++next_to_scan_;
+        // A thread asleep with every block read may scan the next ones.
+        if (sleeping_ && PendingScan() != nullptr) freed_.notify_one();
       }
       LentBytes lent;
       lent.data = block->bytes();

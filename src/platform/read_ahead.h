@@ -30,23 +30,19 @@ class ReadAhead : public LendingSource {
   // again: waking a thread costs the waker about as much as scanning a few
   // KiB, so it is woken once per several blocks, not once per block.
   static constexpr size_t kRefillAt = kBlocks / 2;
-  // The thread scans a block it has read (see Scan) only while this many
-  // blocks wait for the reader, the one it holds included: the reader is
-  // then behind. Scanning whenever the reader was not waiting made a file
-  // of NUL bytes 1.05 times as slow as leaving every scan to the reader,
-  // and scanning every block 1.5 times; with this it is 0.9 to 0.97 times,
-  // and the large file as fast as with every scan done by the thread
-  // (alternating runs on tmpfs and ext4, medians of 15 and 21).
-  static constexpr size_t kScanAheadFrom = 2;
 
   // What is done with each block before it is lent, so that the reader
   // need not: finds the first `stop` byte in the block and, with `sum`,
   // sums the bytes of the source before its first `stop` byte (see
-  // LentBytes). The thread scans a block it has read while the reader is
-  // behind (kScanAheadFrom), and the reader scans a block that comes to it
-  // unscanned: on a file the reader is slow on (the usual kind) the thread
-  // does it all; on one the reader is quick on (NUL bytes only, where it
-  // would wait for a thread that both reads and scans) the work is shared.
+  // LentBytes). The thread scans the blocks in order when it has read every
+  // block it may (it would sleep otherwise), and the reader scans a block
+  // that comes to it unscanned. On a file the reader is slow on, the usual
+  // kind, the thread does nearly all; on one it is quick on (NUL bytes
+  // only) the reader does most, rather than wait for a thread that both
+  // reads and scans. Scanning on the thread whenever the reader was two
+  // blocks behind made that file 1.3 times as slow, and four blocks 1.05
+  // times; the large file is as fast either way (alternating runs on tmpfs
+  // and ext4, medians of 21 and 15).
   struct Scan {
     char stop;
     bool sum;
@@ -88,6 +84,9 @@ class ReadAhead : public LendingSource {
   // Scans `block`, by whichever thread holds it, once every block before
   // it has been scanned.
   void ScanBlock(Block* block);
+  // Under the lock: the next block to scan, if it is read and the reader
+  // does not hold it, else null.
+  Block* PendingScan();
   // What every Read() after the source's end or failure returns.
   FileResult<size_t> Ended() const;
   // Waits under `lock` until blocks_[taking_] is read; returns it, or null
@@ -110,7 +109,6 @@ class ReadAhead : public LendingSource {
   // one thread at a time, in the order of the blocks (see next_to_scan_).
   Checksum checksum_;
   bool stopped_ = false;
-  uint64_t blocks_read_ = 0;  // the thread's
   Block blocks_[kBlocks];
   // The reader's side: the block it takes bytes from, how many it took, and
   // whether that block is lent.
@@ -131,8 +129,12 @@ class ReadAhead : public LendingSource {
   size_t filling_ = 0;
   size_t ready_ = 0;
   bool sleeping_ = false;
-  // The sequence of the first block not scanned yet.
+  // Blocks read so far; the sequence of the first block not scanned yet
+  // (blocks_[next_to_scan_ % kBlocks], if read), and whether the thread is
+  // scanning it.
+  uint64_t blocks_read_ = 0;
   uint64_t next_to_scan_ = 0;
+  bool scanning_ = false;
   bool stop_ = false;
   std::thread thread_;  // last, so that it starts after the state it shares
 };

@@ -153,7 +153,7 @@ TEST(ReadAheadTest, AFailureComesAfterEveryByteReadBeforeIt) {
 
 TEST(ReadAheadTest, ScansEachLentBlockForItsStopByteAndSumsUpToTheFirst) {
   // Stop bytes in the second block and the fourth, none in the others.
-  std::string bytes = Pattern(5 * ReadAhead::kBlockSize);
+  std::string bytes = Pattern(12 * ReadAhead::kBlockSize);
   for (char& c : bytes) c = c == '#' ? '.' : c;
   const size_t first = ReadAhead::kBlockSize + 1000;
   bytes[first] = '#';
@@ -176,7 +176,7 @@ TEST(ReadAheadTest, ScansEachLentBlockForItsStopByteAndSumsUpToTheFirst) {
                         microseconds(slow_source ? 0 : 2000)),
                 bytes);
       EXPECT_EQ(problem, FileProblem::kNone);
-      ASSERT_EQ(blocks.size(), 5u);
+      ASSERT_EQ(blocks.size(), 12u);
       Checksum before_first;
       before_first.Update(bytes.data(), first);
       size_t offset = 0;
