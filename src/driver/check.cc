@@ -69,9 +69,10 @@ void CheckDefinitionFile(const std::string& path, FileSystem* fs,
         break;
       case LineScanner::Result::kDataLine: {
         if (scanner.kind() == SectionKind::None) break;
-        Status status = scanner.SplitDataLine(&data);
+        uint32_t head_delimiters = 0;
+        Status status = scanner.SplitDataLine(&data, &head_delimiters);
         if (status.ok()) {
-          scanner.InspectDataLine(data);
+          scanner.InspectDataLine(data, head_delimiters);
         } else {
           scanner.ReportError(status.error());
         }

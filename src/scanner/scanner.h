@@ -72,16 +72,20 @@ class LineScanner {
   // reading PATH" when the source does.
   Status ConsumeRest();
   // Splits the data line just reported into its number and two name
-  // fields; call it only after Next() returned kDataLine.
-  Status SplitDataLine(DataLine* out) const;
+  // fields; call it only after Next() returned kDataLine. With
+  // `head_delimiters`, a line of fewer than 32 bytes also leaves there the
+  // mask of the delimiters among its first 32 bytes (bit i: byte i), which
+  // InspectDataLine() needs too.
+  Status SplitDataLine(DataLine* out,
+                       uint32_t* head_delimiters = nullptr) const;
 
   // For a check: reports `error`, about the piece just read (a kError of
   // Next() or a failed split), at its position, with the notes that explain
   // it. The check then goes on as if the piece were a remark.
   void ReportError(const Error& error);
   // For a check: reports the warnings of the data line just split into
-  // `data`.
-  void InspectDataLine(const DataLine& data);
+  // `data`, whose SplitDataLine() left `head_delimiters`.
+  void InspectDataLine(const DataLine& data, uint32_t head_delimiters);
 
  private:
   struct CheckState;
@@ -104,7 +108,7 @@ class LineScanner {
   Status SplitLongDataLine(DataLine* out) const;
   // The word-at-a-time split of SplitDataLine(), which hands the lines it
   // does not take to SplitLongDataLine().
-  Status SplitQuickly(DataLine* out) const;
+  Status SplitQuickly(DataLine* out, uint32_t* head_delimiters) const;
   // Where contracts are checked, SplitDataLine() compares every line's quick
   // split, `quick` and `data`, with the plain one, and aborts saying how
   // they differ if they do.
@@ -321,18 +325,20 @@ BRIXNEL_ALWAYS_INLINE inline void LineScanner::FillNameField(const char* token,
 // A run's pass calls the split from one place, once per data line: it is
 // inlined there whatever the compiler's estimate of the pass's size.
 BRIXNEL_ALWAYS_INLINE inline Status LineScanner::SplitDataLine(
-    DataLine* out) const {
+    DataLine* out, uint32_t* head_delimiters) const {
 #if defined(BRIXNEL_ASSERTS_ENABLED)
-  Status status = SplitQuickly(out);
+  Status status = SplitQuickly(out, head_delimiters);
   CompareWithPlainSplit(status, *out);
+  BRIXNEL_ASSERT(head_delimiters == nullptr || text_.size() >= 32 ||
+                 *head_delimiters == DelimiterMask32(text_.data()));
   return status;
 #else
-  return SplitQuickly(out);
+  return SplitQuickly(out, head_delimiters);
 #endif
 }
 
 BRIXNEL_ALWAYS_INLINE inline Status LineScanner::SplitQuickly(
-    DataLine* out) const {
+    DataLine* out, uint32_t* head_delimiters) const {
   const char* p = text_.data();
   const size_t n = text_.size();
   BRIXNEL_ASSERT(n > 0 && IsDigit(p[0]));
@@ -344,6 +350,10 @@ BRIXNEL_ALWAYS_INLINE inline Status LineScanner::SplitQuickly(
   // line starts with a digit and n < 64, so bit 0 is clear and bit 63 set.
   const uint64_t past_end = ~uint64_t{0} << n;
   uint64_t delimiters = DelimiterMask32(p);
+  // A check looks at the line's first 32 bytes again: it is given them.
+  if (head_delimiters != nullptr) {
+    *head_delimiters = static_cast<uint32_t>(delimiters);
+  }
   if (n >= 32) delimiters |= uint64_t{DelimiterMask32(p + 32)} << 32;
   delimiters |= past_end;
 
