@@ -16,7 +16,9 @@ machine's noise hits every side alike:
            build (wall and CPU time) and against reading the input once;
   dump     brixdump of every build on the large file's tables, strict and
            --lenient where the build has it, against the floor of reading
-           both tables and writing as much text as this build's dump;
+           both tables and writing as much text as this build's dump, and
+           against that floor writing a new file renamed over the old one,
+           as brixdump -o does;
   degenerate  brixnel of every build on 100 MB of remarks only, NUL bytes
            only and headers only, against reading each file twice;
   small    brixnel of every build on the small file, both tables already
@@ -196,7 +198,7 @@ def report(title, samples, floor=None, compare_to=None):
     if compare_to is None:
         return medians
     for label, values in samples.items():
-        if label in (floor, compare_to):
+        if label in (floor, compare_to) or label.startswith("floor"):
             continue
         ratios = [a.wall / b.wall for a, b in zip(samples[compare_to], values)]
         low, high = quartiles(ratios)
@@ -304,13 +306,21 @@ def time_dump(builds, current, floor_io, large, runs, work, where):
         if has_lenient(b.brixdump):
             commands[f"{b.name} --lenient"] = (
                 [b.brixdump, "--lenient", "-o", out], 0)
-    commands["floor"] = ([floor_io, "-r", TABLES[0], "-r", TABLES[1], "-w",
-                          text, str(os.path.getsize(text))], 0)
+    steps = [floor_io, "-r", TABLES[0], "-r", TABLES[1]]
+    size = str(os.path.getsize(text))
+    commands["floor"] = (steps + ["-w", text, size], 0)
+    # -o replaces its output: the text goes to a new file, renamed over the
+    # old one, which the floor above does not do. Where the kernel hands
+    # the pages of a removed file back slowly (a virtual machine that
+    # returns freed memory to its host), that costs more than the text.
+    commands["floor -o"] = (steps + ["-R", text, size], 0)
     for name in TABLES:
         read_through(os.path.join(work, name))
-    report(f"brixdump of the large tables on {where}, "
-           f"{os.path.getsize(text)} bytes of text",
-           alternate(commands, runs, work), "floor", current.name)
+    medians = report(f"brixdump of the large tables on {where}, "
+                     f"{os.path.getsize(text)} bytes of text",
+                     alternate(commands, runs, work), "floor", current.name)
+    print(f"  {current.name} / floor -o: "
+          f"{medians[current.name] / medians['floor -o']:.3f}")
 
 
 def time_degenerate(builds, current, floor_io, degenerate, runs, work, where):
