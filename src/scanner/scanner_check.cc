@@ -189,6 +189,8 @@ bool IsPlainDataLine(std::string_view text, uint32_t head_delimiters,
     }
     return true;
   }
+#else
+  (void)head_delimiters;  // the bytewise look works the delimiters out
 #endif
   return IsPlainDataLineBytewise(text, remark);
 }
