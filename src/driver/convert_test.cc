@@ -345,6 +345,26 @@ TEST(ConvertTest, InputFaultsEndTheRunWithTheSwitchesTableIncomplete) {
   }
 }
 
+TEST(ConvertTest, SecondReadingCreatesTheAnimatedTableAtItsFirstHeader) {
+  // When the first reading met [FLATS], the second creates the animated
+  // table at its first header, [SWITCHES] here, so that an old file is
+  // emptied while the lines up to [FLATS] are passed over. A second reading
+  // that fails before any header leaves the table alone.
+  const std::string input = "[SWITCHES]\n1 ABC DEF\n" + std::string(400, ';') +
+                            "\n" + "[FLATS]\n8 ABC DEF\n";
+  for (size_t readable : {size_t{5}, size_t{300}}) {
+    SCOPED_TRACE(readable);
+    MemoryFileSystem fs;
+    fs.SetInput(kAnimated, "an old table");
+    fs.FailReadAfter(readable, 2);
+    EXPECT_EQ("Error reading defs.DAT", ConvertIn(&fs, input));
+    EXPECT_EQ(kSwitchAbcDef, fs.Table(kSwitches));
+    // Not opened for writing at all, or emptied.
+    EXPECT_EQ(readable == 300, fs.HasTable(kAnimated));
+    EXPECT_EQ("", fs.Table(kAnimated));
+  }
+}
+
 TEST(ConvertTest, SwitchesTableIsCompleteOnlyOnceBothReadingsAgree) {
   // The animated pass fails in its own lines at line 5 and reads on to the
   // end unsplit: the switches table gets its terminator only if the two
