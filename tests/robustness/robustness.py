@@ -853,10 +853,15 @@ def table_held(d):
 
 def stop_during_checking(brixdump, d):
     """Starts brixdump in `d` and stops it (SIGSTOP) while its checking
-    reading holds the tables; returns the stopped process, or None if it
-    got past that reading first."""
-    proc = subprocess.Popen([brixdump], cwd=d, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE)
+    reading holds the tables; returns the stopped process, whose text goes
+    to the file `proc.text_file`, or None if it got past that reading
+    first. The text goes to a file, not a pipe: a dump that got past its
+    checking reading unseen would otherwise wait on the full pipe, holding
+    no lock, while this loop waits for it to end."""
+    text_file = tempfile.TemporaryFile()
+    proc = subprocess.Popen([brixdump], cwd=d, stdout=text_file,
+                            stderr=subprocess.DEVNULL)
+    proc.text_file = text_file
     while proc.poll() is None:
         if table_held(d):
             proc.send_signal(signal.SIGSTOP)
@@ -864,8 +869,19 @@ def stop_during_checking(brixdump, d):
                 return proc
             proc.send_signal(signal.SIGCONT)
             break
-    proc.communicate()
+    proc.wait()
+    text_file.close()
     return None
+
+
+def dump_text_of(proc):
+    """Waits for a dump started by stop_during_checking() and returns its
+    text."""
+    proc.wait()
+    proc.text_file.seek(0)
+    text = proc.text_file.read()
+    proc.text_file.close()
+    return text
 
 
 def check_stopped_dump(brixnel, brixdump, work, trials):
@@ -910,7 +926,7 @@ def check_stopped_dump(brixnel, brixdump, work, trials):
             run.returncode = None
         took = time.monotonic() - start
         dump.send_signal(signal.SIGCONT)
-        text, _ = dump.communicate()
+        text = dump_text_of(dump)
         left = {t: read(os.path.join(a, t)) for t in TABLES}
         if brief:
             if run.returncode is None:
