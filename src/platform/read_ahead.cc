@@ -185,6 +185,7 @@ FileResult<LentBytes> ReadAhead::Lend() {
 
 FileResult<size_t> ReadAhead::Read(char* buffer, size_t capacity) {
   BRIXNEL_ASSERT(!lent_);  // no Lend() before
+  BRIXNEL_ASSERT(!scan_);  // a scanned source is only lent
   if (ended_) return Ended();
   if (capacity == 0) return size_t{0};
   size_t got = 0;

@@ -50,7 +50,9 @@ class ReadAhead : public LendingSource {
 
   // Returns a source that reads `source` ahead, or `source` itself if no
   // thread, or no memory for the blocks, can be had; with `scan`, each
-  // block is scanned so before it is lent.
+  // block is scanned so before it is lent, and the source is read through
+  // Lend() only (Read() would hand blocks back unscanned, out of the order
+  // the scan keeps).
   static std::unique_ptr<ByteSource> Wrap(
       std::unique_ptr<ByteSource> source,
       std::optional<Scan> scan = std::nullopt);
