@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -210,6 +212,166 @@ TEST(ReadAheadTest, AReaderThatStopsEarlyEndsTheThread) {
   ASSERT_TRUE(got.ok());
   EXPECT_EQ(std::string(buffer, got.value()), Pattern(100));
   ahead.reset();
+}
+
+// Reads of random length (1 .. capacity, often a whole block, sometimes a
+// few bytes), random pauses, and a failure (`problem`) at read number
+// `fail_read` if given. Reads only from the thread that first reads it.
+class RandomSource : public ByteSource {
+ public:
+  RandomSource(std::string bytes, uint32_t seed, size_t fail_read,
+               FileProblem problem, int pause_percent)
+      : bytes_(std::move(bytes)),
+        random_(seed),
+        fail_read_(fail_read),
+        problem_(problem),
+        pause_percent_(pause_percent) {}
+  FileResult<size_t> Read(char* buffer, size_t capacity) override {
+    // Pauses draw from a generator of their own: the cuts and the failure
+    // fall at the same bytes with or without them.
+    if (pause_percent_ > 0 &&
+        static_cast<int>(pauses_() % 100) < pause_percent_) {
+      std::this_thread::sleep_for(std::chrono::microseconds(pauses_() % 300));
+    }
+    if (reads_++ == fail_read_) return problem_;
+    size_t n = capacity;
+    const int kind = Percent();
+    if (kind < 20) {
+      n = 1 + random_() % 16;
+    } else if (kind < 50) {
+      n = 1 + random_() % capacity;
+    }
+    n = std::min({n, capacity, bytes_.size() - at_});
+    std::memcpy(buffer, bytes_.data() + at_, n);
+    at_ += n;
+    return n;
+  }
+  uint64_t expected_size() const override { return bytes_.size(); }
+
+ private:
+  int Percent() { return static_cast<int>(random_() % 100); }
+  std::string bytes_;
+  std::mt19937 random_;
+  std::mt19937 pauses_{99};
+  size_t fail_read_;
+  FileProblem problem_;
+  int pause_percent_;
+  size_t at_ = 0;
+  size_t reads_ = 0;
+};
+
+// Bytes with stop bytes (0x1A), NULs, CRs and LFs at random places, some
+// of them right at or next to multiples of the read-ahead's block size.
+std::string MakeBytes(std::mt19937* random, size_t size, int marks) {
+  std::string bytes(size, 'a');
+  for (size_t i = 0; i < size; ++i) {
+    const uint32_t r = (*random)() % 64;
+    bytes[i] = r == 0   ? '\n'
+               : r == 1 ? '\r'
+               : r == 2 ? '\0'
+                        : static_cast<char>('a' + r % 26);
+  }
+  for (int m = 0; m < marks && size > 0; ++m) {
+    size_t at = (*random)() % size;
+    if ((*random)() % 2 == 0) {
+      const size_t block = ReadAhead::kBlockSize;
+      at = (at / block) * block + (*random)() % 3;
+      if ((*random)() % 2 == 0 && at >= 3) at -= 3;
+    }
+    if (at < size) bytes[at] = '\x1A';
+  }
+  return bytes;
+}
+
+// Whoever scans each block, and whenever the reader or the source pauses,
+// fails or stops, every lent block holds the source's next bytes with the
+// place of its first 0x1A and the sum so far, and the end or the failure
+// comes after the last of them, again at each later call.
+TEST(ReadAheadTest, LendsTheSourceBytesScannedWhateverTheTiming) {
+  std::mt19937 random(12345);
+  // Each case draws its file, its reads, its pauses and its reader; the
+  // sanitizer builds run the same cases.
+  for (int iteration = 0; iteration < 40; ++iteration) {
+    const size_t size = random() % 4 == 0
+                            ? random() % 5000
+                            : random() % (14 * ReadAhead::kBlockSize);
+    const std::string bytes =
+        MakeBytes(&random, size, static_cast<int>(random() % 4));
+    const bool fail = random() % 3 == 0;
+    const size_t fail_read = fail ? random() % 40 : SIZE_MAX;
+    const FileProblem problem =
+        random() % 2 == 0 ? FileProblem::kIo : FileProblem::kChanged;
+    const bool sum = random() % 2 == 0;
+    const int source_pause = static_cast<int>(random() % 3) * 10;
+    const int reader_pause = static_cast<int>(random() % 3) * 10;
+    // The reader stops after this many blocks, then the source goes.
+    const size_t stop_after = random() % 3 == 0 ? random() % 10 : SIZE_MAX;
+    SCOPED_TRACE("iteration " + std::to_string(iteration) + " size " +
+                 std::to_string(size) + " fail_read " +
+                 std::to_string(fail_read) + " sum " + std::to_string(sum));
+    std::unique_ptr<ByteSource> ahead = ReadAhead::Wrap(
+        std::make_unique<RandomSource>(bytes, static_cast<uint32_t>(random()),
+                                       fail_read, problem, source_pause),
+        ReadAhead::Scan{'\x1A', sum});
+    LendingSource* lender = ahead->AsLending();
+    ASSERT_NE(lender, nullptr);
+    const size_t first_mark = std::min(bytes.find('\x1A'), bytes.size());
+    size_t offset = 0;
+    size_t lent_count = 0;
+    bool ended = false;
+    FileProblem ended_with = FileProblem::kNone;
+    std::mt19937 reader_random(random());
+    while (lent_count < stop_after) {
+      const FileResult<LentBytes> lent = lender->Lend();
+      if (!lent.ok()) {
+        EXPECT_TRUE(fail) << "failed at " << offset;
+        EXPECT_EQ(lent.problem(), problem);
+        ended = true;
+        ended_with = lent.problem();
+        break;
+      }
+      const LentBytes block = lent.value();
+      if (block.size == 0) {
+        EXPECT_EQ(offset, bytes.size());
+        ended = true;
+        break;
+      }
+      ++lent_count;
+      ASSERT_LE(block.size, ReadAhead::kBlockSize);
+      ASSERT_LE(offset + block.size, bytes.size());
+      const std::string_view expected(bytes.data() + offset, block.size);
+      ASSERT_EQ(std::string_view(block.data, block.size), expected)
+          << "at " << offset;
+      EXPECT_TRUE(block.scanned);
+      EXPECT_EQ(block.summed, sum);
+      EXPECT_EQ(block.stop, std::min(expected.find('\x1A'), block.size))
+          << "at " << offset;
+      offset += block.size;
+      if (sum) {
+        Checksum so_far;
+        so_far.Update(bytes.data(), std::min(offset, first_mark));
+        EXPECT_EQ(block.sum, so_far.Value()) << "at " << offset;
+      }
+      // The borrower writes every margin it may.
+      std::memset(block.data - LentBytes::kHeadroom, 0x1A,
+                  LentBytes::kHeadroom);
+      std::memset(block.data + block.size, 0x1A, LentBytes::kTailroom);
+      if (reader_pause > 0 &&
+          static_cast<int>(reader_random() % 100) < reader_pause) {
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(reader_random() % 300));
+      }
+    }
+    if (ended) {
+      // The end or the failure stays.
+      const FileResult<LentBytes> again = lender->Lend();
+      EXPECT_EQ(again.problem(), ended_with);
+      if (again.ok()) {
+        EXPECT_EQ(again.value().size, 0u);
+      }
+    }
+    ahead.reset();
+  }
 }
 
 }  // namespace
