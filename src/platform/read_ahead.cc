@@ -49,6 +49,15 @@ void ReadAhead::ScanBlock(Block* block) {
   block->sum = checksum_.Value();
 }
 
+void ReadAhead::ScanOutsideLock(Block* block,
+                                std::unique_lock<std::mutex>* lock) {
+  lock->unlock();
+  ScanBlock(block);
+  lock->lock();
+  block->scanned = true;
+  ++next_to_scan_;
+}
+
 ReadAhead::~ReadAhead() {
   if (!thread_.joinable()) return;
   {
@@ -79,11 +88,7 @@ void ReadAhead::Run() {
     Block* pending = full ? PendingScan() : nullptr;
     if (pending != nullptr) {
       scanning_ = true;
-      lock.unlock();
-      ScanBlock(pending);
-      lock.lock();
-      pending->scanned = true;
-      ++next_to_scan_;
+      ScanOutsideLock(pending, &lock);
       scanning_ = false;
       read_.notify_one();  // the reader may wait for this block's scan
       continue;
@@ -157,11 +162,7 @@ FileResult<LentBytes> ReadAhead::Lend() {
       });
       lent_ = true;
       if (scan_ && !block->scanned) {
-        lock.unlock();
-        ScanBlock(block);
-        lock.lock();
-        block->scanned = true;
-        ++next_to_scan_;
+        ScanOutsideLock(block, &lock);
         // A thread asleep with every block read may scan the next ones.
         if (sleeping_ && PendingScan() != nullptr) freed_.notify_one();
       }

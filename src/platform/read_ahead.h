@@ -86,6 +86,9 @@ class ReadAhead : public LendingSource {
   // Scans `block`, by whichever thread holds it, once every block before
   // it has been scanned.
   void ScanBlock(Block* block);
+  // ScanBlock() with `lock` released, by the thread that holds `block`;
+  // then, under the lock again, counts it scanned.
+  void ScanOutsideLock(Block* block, std::unique_lock<std::mutex>* lock);
   // Under the lock: the next block to scan, if it is read and the reader
   // does not hold it, else null.
   Block* PendingScan();
