@@ -91,14 +91,19 @@ void LineReader::Buffered(char* end) {
   ends_.next = pos_ < end_ ? ChunkLineFeeds(pos_ + 64) : 0;
 }
 
+char* LineReader::KeepUnread() {
+  char* own = buffer_.get();
+  const size_t kept = static_cast<size_t>(end_ - pos_);
+  BRIXNEL_ASSERT(pos_ >= base_ && kept < kWindow);  // called only then
+  std::memmove(own, pos_, kept);
+  return own + kept;
+}
+
 bool LineReader::Fill() {
   if (lender_ != nullptr) return FillLent();
   char* base = buffer_.get();
-  const size_t kept = static_cast<size_t>(end_ - pos_);
-  BRIXNEL_ASSERT(pos_ >= base_ && kept < kWindow);  // called only then
-  std::memmove(base, pos_, kept);
+  char* end = KeepUnread();
   pos_ = base_ = base;
-  char* end = base + kept;
   bool ok = true;
   while (!exhausted_ && static_cast<size_t>(end - base) < kWindow) {
     const FileResult<size_t> read =
@@ -127,11 +132,8 @@ bool LineReader::FillLent() {
   // The next Lend() takes back the block that holds the kept bytes: they
   // wait in the reader's own buffer meanwhile.
   char* own = buffer_.get();
-  const size_t kept = static_cast<size_t>(end_ - pos_);
-  BRIXNEL_ASSERT(pos_ >= base_ && kept < kWindow);  // called only then
-  std::memmove(own, pos_, kept);
   char* start = own;
-  char* end = own + kept;
+  char* end = KeepUnread();
   bool ok = true;
   while (!exhausted_ && static_cast<size_t>(end - start) < kWindow) {
     const FileResult<LentBytes> lent = lender_->Lend();

@@ -141,6 +141,9 @@ class LineReader {
   // Moves the unread bytes to the front and reads until kWindow bytes are
   // buffered or the input has ended; returns false on a read error.
   bool Fill();
+  // Moves the unread bytes, fewer than kWindow, to the front of the
+  // reader's own buffer; returns their end there.
+  char* KeepUnread();
   // Fill() from a lending source: the unread bytes, fewer than kWindow, are
   // put before the next lent block, in its headroom, and the block is read
   // in place.
