@@ -12,10 +12,6 @@
 
 namespace brixnel {
 
-// Inputs of at least this many bytes are read ahead on a thread of their
-// own: below it, starting the thread costs more than the overlap gains.
-constexpr uint64_t kReadAheadFrom = 1024 * 1024;
-
 // Opens the definition file `path` in `fs` to be scanned from its start, as
 // FileSystem::OpenInput() does, by a LineReader with `checksumming`; a
 // large input is read ahead (see platform/read_ahead.h).

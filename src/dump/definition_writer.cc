@@ -184,12 +184,12 @@ DefinitionWriter::DefinitionWriter(ByteSink* out, std::string out_name,
     : out_(out),
       out_name_(std::move(out_name)),
       line_end_(line_end),
-      buffer_(new char[kBlockSize]) {
+      buffer_(new char[kFirstBlockSize]) {
   BRIXNEL_ASSERT(!line_end_.empty() && line_end_.size() <= 2);
 }
 
 char* DefinitionWriter::Room(size_t size) {
-  if (used_ + size > kBlockSize) WriteOut();
+  if (used_ + size > capacity_) WriteOut();
   char* room = buffer_.get() + used_;
   used_ += size;
   return room;
@@ -283,15 +283,51 @@ void DefinitionWriter::WriteDataLine(const TableRecord& record,
 }
 
 void DefinitionWriter::WriteOut() {
-  if (used_ > 0 && failure_.ok() &&
-      out_->Write(buffer_.get(), used_) != used_) {
+  Settle();
+  const size_t size = used_;
+  used_ = 0;
+  if (!failure_.ok() || size == 0) return;
+  if (behind_ != nullptr) {
+    behind_->Start(buffer_.get(), size);
+    handed_ = size;
+    buffer_.swap(spare_);
+    return;
+  }
+  WriteHere(buffer_.get(), size);
+  if (tried_behind_ || !failure_.ok()) return;
+  // A text of one block needs neither a thread nor large blocks. Where
+  // memory or a thread is short, the first block goes on, written here.
+  tried_behind_ = true;
+  std::unique_ptr<char[]> block(new (std::nothrow) char[kBlockSize]);
+  std::unique_ptr<char[]> spare(new (std::nothrow) char[kBlockSize]);
+  if (block == nullptr || spare == nullptr) return;
+  behind_ = WriteBehind::Create(out_);
+  if (behind_ == nullptr) return;
+  buffer_ = std::move(block);
+  spare_ = std::move(spare);
+  capacity_ = kBlockSize;
+}
+
+void DefinitionWriter::Settle() {
+  if (behind_ != nullptr && behind_->in_flight()) {
+    Count(behind_->Wait(), handed_);
+  }
+}
+
+void DefinitionWriter::WriteHere(const char* data, size_t size) {
+  Count(out_->Write(data, size), size);
+}
+
+void DefinitionWriter::Count(size_t taken, size_t asked) {
+  if (taken != asked && failure_.ok()) {
     failure_ = Error::Text("error writing " + out_name_);
   }
-  used_ = 0;
 }
 
 Status DefinitionWriter::Flush() {
-  WriteOut();
+  Settle();
+  if (failure_.ok() && used_ > 0) WriteHere(buffer_.get(), used_);
+  used_ = 0;
   return failure_;
 }
 

@@ -10,6 +10,7 @@
 #include "common/section_kind.h"
 #include "dump/expressible.h"
 #include "files/file_system.h"
+#include "platform/write_behind.h"
 
 namespace brixnel {
 
@@ -35,7 +36,11 @@ constexpr int kMinNumberWidth = 7;
 // gets a trailing remark naming those bytes and their positions, which also
 // keeps a CR at the end of the second name from being read as half of a
 // line end. Lines end in `line_end`, and none is longer than kMaxLineSize
-// bytes before it. Output goes through a 64 KiB block to the sink.
+// bytes before it. Output goes through a 64 KiB block to the sink; a text
+// that outgrows it goes on in larger blocks written behind (see
+// platform/write_behind.h), each handed on only once the one before it was
+// written whole, so the sink sees the same writes up to the first that
+// fails.
 class DefinitionWriter {
  public:
   // Makes a writer to `out` (not owned), called `out_name` in messages,
@@ -56,12 +61,23 @@ class DefinitionWriter {
   Status Flush();
 
  private:
-  static constexpr size_t kBlockSize = 64 * 1024;
+  static constexpr size_t kFirstBlockSize = 64 * 1024;
+  // The blocks written behind: large, since each costs two hand-overs
+  // between the threads.
+  static constexpr size_t kBlockSize = 1024 * 1024;
   // Returns room for `size` more bytes (at most 256), flushing if needed.
   char* Room(size_t size);
-  // Hands what is buffered to the sink, keeping a failed write's error in
-  // failure_; once a write failed, nothing more is handed on.
+  // Hands what is buffered on: written behind once that has begun, else
+  // here and now, after which writing behind begins if memory and a thread
+  // can be had. Once a write failed, nothing more is handed on.
   void WriteOut();
+  // Waits for the block written behind, if any; keeps a failed write's
+  // error in failure_.
+  void Settle();
+  // Writes `size` bytes of the block at `data` here and now.
+  void WriteHere(const char* data, size_t size);
+  // Counts `taken` bytes of `asked` as written.
+  void Count(size_t taken, size_t asked);
   void Append(std::string_view text);
   // Writes the remark that names the columns of data lines whose number
   // column is `number_width` wide.
@@ -70,10 +86,16 @@ class DefinitionWriter {
   ByteSink* out_;
   std::string out_name_;
   std::string_view line_end_;
-  std::unique_ptr<char[]> buffer_;
-  size_t used_ = 0;
+  std::unique_ptr<char[]> buffer_;     // the block being filled
+  std::unique_ptr<char[]> spare_;      // the block being written behind
+  size_t capacity_ = kFirstBlockSize;  // of each block
+  size_t used_ = 0;                    // of the block being filled
+  size_t handed_ = 0;           // bytes of the block being written behind
   Status failure_;              // "error writing NAME" once a write failed
   bool columns_named_ = false;  // the column remark has been written
+  bool tried_behind_ = false;   // writing behind was tried
+  // Last, so that it is destroyed first, waiting for its block.
+  std::unique_ptr<WriteBehind> behind_;
 };
 
 }  // namespace brixnel

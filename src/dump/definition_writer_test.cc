@@ -1,10 +1,14 @@
-// The data lines of the definition writer: the quick copy of plain records
-// writes the bytes the general path writes.
+// The definition writer: the quick copy of plain records writes the bytes
+// the general path writes, and large texts reach the sink whole or up to
+// the write that failed.
 #include "dump/definition_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+
+#include "test_util.h"
 
 namespace brixnel {
 namespace {
@@ -89,6 +93,71 @@ TEST(DefinitionWriterTest, PlainLinesFillBlocksLikeAnyOther) {
   ASSERT_TRUE(quick_writer.Flush().ok());
   EXPECT_GT(general.size(), 4u * 64 * 1024);
   EXPECT_EQ(general, quick);
+}
+
+// Keeps what it is given up to `limit` bytes; a write that reaches the
+// limit is taken short, and any write after that is counted.
+class LimitedSink : public ByteSink {
+ public:
+  explicit LimitedSink(size_t limit) : limit_(limit) {}
+  size_t Write(const char* data, size_t size) override {
+    if (failed_) ++writes_after_failure_;
+    const size_t taken = std::min(size, limit_ - text_.size());
+    text_.append(data, taken);
+    failed_ = taken < size;
+    return taken;
+  }
+  bool Close() override { return true; }
+  const std::string& text() const { return text_; }
+  int writes_after_failure() const { return writes_after_failure_; }
+
+ private:
+  size_t limit_;
+  std::string text_;
+  bool failed_ = false;
+  int writes_after_failure_ = 0;
+};
+
+// Writes `lines` data lines of the same names to `sink`; returns Flush().
+Status WriteLines(ByteSink* sink, uint32_t lines) {
+  DefinitionWriter writer(sink, "d.DAT", "\r\n");
+  const std::string field = "SW1BRCOM\0"s;
+  for (uint32_t i = 0; i < lines; ++i) {
+    TableRecord record;
+    record.section = SectionKind::Switches;
+    record.first = std::string_view(field.data(), 8);
+    record.second = std::string_view(field.data(), 8);
+    record.number = i;
+    record.plain = true;
+    writer.WriteDataLine(record, 8);
+  }
+  return writer.Flush();
+}
+
+TEST(DefinitionWriterTest, LargeTextsAreWrittenWholeOrUpToTheFailedWrite) {
+  // About 4.6 MB: the first block, then blocks written behind.
+  constexpr uint32_t kLines = 150000;
+  std::string whole;
+  TextSink whole_sink(&whole);
+  ASSERT_TRUE(WriteLines(&whole_sink, kLines).ok());
+  EXPECT_GT(whole.size(), 4u * 1024 * 1024);
+  EXPECT_EQ(0u, whole.find("; number  first      second\r\n"
+                           "0         SW1BRCOM   SW1BRCOM\r\n"));
+  // Limits in the first block, at its end, in a block behind and at the
+  // end of the text. A failure leaves a prefix and stops the writing.
+  for (size_t limit : {size_t{1000}, size_t{64 * 1024}, size_t{2500000},
+                       whole.size() - 1, whole.size()}) {
+    SCOPED_TRACE(limit);
+    LimitedSink sink(limit);
+    const Status status = WriteLines(&sink, kLines);
+    if (limit < whole.size()) {
+      EXPECT_EQ("error writing d.DAT", MessageOf(status));
+    } else {
+      EXPECT_TRUE(status.ok());
+    }
+    EXPECT_EQ(whole.substr(0, limit), sink.text());
+    EXPECT_EQ(0, sink.writes_after_failure());
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "dump/definition_writer.h"
 #include "dump/expressible.h"
 #include "dump/problem_words.h"
+#include "platform/read_ahead.h"
 #include "tables/table_reader.h"
 
 namespace brixnel {
@@ -104,20 +105,38 @@ Status ReadTableWith(const Table& table, FileSystem* fs,
     return Error::Text(WithProblem("cannot open " + table.path + " for reading",
                                    opened.problem()));
   }
-  ByteSource* source = opened.value().get();
-  std::vector<char> block(64 * 1024);
+  std::unique_ptr<ByteSource> source = std::move(opened).value();
+  const uint64_t size = source->expected_size();
+  if (size != ByteSource::kUnknownSize && size >= ReadAhead::kWorthFrom) {
+    source = ReadAhead::Wrap(std::move(source));
+  }
+  // A table read ahead is read where its bytes arrived.
+  LendingSource* lending = source->AsLending();
+  std::vector<char> block(lending == nullptr ? 64 * 1024 : 0);
   Checksum sum;
   Status status;
   for (;;) {
-    const FileResult<size_t> read = source->Read(block.data(), block.size());
+    const char* bytes = block.data();
+    FileResult<size_t> read = FileProblem::kIo;
+    if (lending != nullptr) {
+      const FileResult<LentBytes> lent = lending->Lend();
+      if (lent.ok()) {
+        bytes = lent.value().data;
+        read = lent.value().size;
+      } else {
+        read = lent.problem();
+      }
+    } else {
+      read = source->Read(block.data(), block.size());
+    }
     if (!read.ok()) {
       return Error::Text(
           WithProblem("error reading " + table.path, read.problem()));
     }
     const size_t got = read.value();
     if (got == 0) break;
-    sum.Update(block.data(), got);
-    status = reader->Feed(block.data(), got);
+    sum.Update(bytes, got);
+    status = reader->Feed(bytes, got);
     if (!status.ok()) break;
   }
   if (status.ok()) status = reader->End(end);

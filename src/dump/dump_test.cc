@@ -198,6 +198,58 @@ TEST(DumpTest, OutcomeDoesNotDependOnHowTheTablesArrive) {
   }
 }
 
+TEST(DumpTest, LargeTablesAreReadAheadToTheSameTextAndFailures) {
+  // Tables of more than a megabyte, which are read ahead on a thread.
+  std::string switches, animated;
+  for (int i = 0; i < 60000; ++i) {
+    switches += SwitchRecord(Field("S" + std::to_string(i)), Field("T"));
+    animated += AnimRecord(i % 3 ? "00" : "01", Field("F"),
+                           Field("G" + std::to_string(i)));
+  }
+  switches += kSwitchTerminator;
+  animated += kAnimatedTerminator;
+  ASSERT_GT(switches.size(), 1024u * 1024);
+  const ReferenceOutcome tables = Tables(switches, animated);
+  const MemoryDump whole = DumpInMemory(tables);
+  ASSERT_EQ("", whole.message);
+  // Converted back, the text gives the very tables.
+  const ReferenceOutcome back = ReferenceConvert(whole.text);
+  EXPECT_EQ("", back.message);
+  EXPECT_TRUE(back.switches == switches && back.animated == animated);
+  const MemoryDump cut = DumpInMemory(tables, {1000, 23, 70000});
+  EXPECT_EQ(whole.message, cut.message);
+  EXPECT_TRUE(whole.text == cut.text);
+
+  // A failed read and a change that only the bytes show, in the checking
+  // reading (open 1) and in the text's (open 2), deep in the table. The
+  // change comes after 800000 bytes of that reading.
+  for (int open : {1, 2}) {
+    SCOPED_TRACE(open);
+    {
+      MemoryFileSystem fs;
+      fs.SetInput("switches.lmp", switches);
+      fs.SetInput("animated.lmp", animated);
+      fs.FailReadAfter(700000, open);
+      StringSink out;
+      EXPECT_EQ("error reading switches.lmp: input/output error",
+                MessageOf(RunDump(DumpRequest(), &fs, &out, "\n")));
+    }
+    {
+      // A first letter of a name changed ('S' to 'R') where that reading
+      // has not yet read, so that the two readings read different bytes.
+      std::string other = switches;
+      other[open == 1 ? 100000 : 900000] ^= 1;
+      MemoryFileSystem fs;
+      fs.SetInput("switches.lmp", switches);
+      fs.SetInput("animated.lmp", animated);
+      fs.RewriteInputDuringRead("switches.lmp", open, 800000, other);
+      StringSink out;
+      EXPECT_EQ("error reading switches.lmp: changed while it was read",
+                MessageOf(RunDump(DumpRequest(), &fs, &out, "\n")));
+    }
+  }
+}
+
 TEST(DumpTest, ReportsMissingTablesAndFailingFiles) {
   const std::string switches =
       SwitchRecord(Field("A"), Field("B")) + kSwitchTerminator;

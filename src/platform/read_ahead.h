@@ -30,6 +30,9 @@ class ReadAhead : public LendingSource {
   // again: waking a thread costs the waker about as much as scanning a few
   // KiB, so it is woken once per several blocks, not once per block.
   static constexpr size_t kRefillAt = kBlocks / 2;
+  // Sources of at least this many bytes are worth reading ahead: below it,
+  // starting the thread costs more than the overlap gains.
+  static constexpr uint64_t kWorthFrom = 1024 * 1024;
 
   // What is done with each block before it is lent, so that the reader
   // need not: finds the first `stop` byte in the block and, with `sum`,
