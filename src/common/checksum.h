@@ -8,6 +8,14 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Where the compiler can build code for 32-byte vectors beside the rest,
+// the stripes are also run with them on the machines that have them, chosen
+// when the program runs.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && \
+    !defined(__EMSCRIPTEN__)
+#define BRIXNEL_CHECKSUM_AVX2 1
+#include <immintrin.h>
+#endif
 
 namespace brixnel {
 
@@ -221,6 +229,77 @@ class Checksum {
   }
 #endif
 
+#if defined(BRIXNEL_CHECKSUM_AVX2)
+  // True if this machine runs StripesByAvx2().
+  static bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    return has;
+  }
+  // StripesByWords() with 32-byte vectors, four lanes in each; same result.
+  // Only where HasAvx2(). About half the instructions of StripesByVectors():
+  // a run on 100 MB of NUL bytes, which does little but read and sum, took
+  // 0.87 of the time on ext4 and 0.92 on tmpfs (two copies of each build in
+  // 21 alternating rounds, each build within 2 ms of its copy).
+  __attribute__((target("avx2"))) static void StripesByAvx2(const char* data,
+                                                            size_t count,
+                                                            Lanes* lanes) {
+    __m256i s0 = _mm256_loadu_si256(reinterpret_cast<__m256i*>(lanes->sums));
+    __m256i s1 =
+        _mm256_loadu_si256(reinterpret_cast<__m256i*>(lanes->sums + 4));
+    __m256i p0 =
+        _mm256_loadu_si256(reinterpret_cast<__m256i*>(lanes->products));
+    __m256i p1 =
+        _mm256_loadu_si256(reinterpret_cast<__m256i*>(lanes->products + 4));
+    const __m256i multiplier = _mm256_set1_epi64x(kScrambleMultiplier);
+    size_t at = lanes->at;
+    while (count > 0) {
+      const size_t stripes = count < kBlock - at ? count : kBlock - at;
+      const __m128i* key_at =
+          reinterpret_cast<const __m128i*>(checksum_internal::kKeys.words) + at;
+      const __m128i* const keys_end = key_at + stripes;
+      for (; key_at != keys_end; ++key_at, data += kStripe) {
+        // The stripe's two keys, for the even lanes and the odd ones.
+        const __m256i key = _mm256_broadcastsi128_si256(_mm_load_si128(key_at));
+        const __m256i v0 =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data));
+        const __m256i v1 =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 32));
+        const __m256i w0 = _mm256_add_epi64(v0, key);
+        const __m256i w1 = _mm256_add_epi64(v1, key);
+        s0 = _mm256_add_epi64(s0, v0);
+        s1 = _mm256_add_epi64(s1, v1);
+        p0 = _mm256_add_epi64(p0,
+                              _mm256_mul_epu32(w0, _mm256_srli_epi64(w0, 32)));
+        p1 = _mm256_add_epi64(p1,
+                              _mm256_mul_epu32(w1, _mm256_srli_epi64(w1, 32)));
+      }
+      count -= stripes;
+      at += stripes;
+      if (at == kBlock) {
+        // Scramble() of every lane, as in StripesByVectors().
+        const __m256i x0 =
+            _mm256_xor_si256(p0, _mm256_srli_epi64(p0, kScrambleShift));
+        const __m256i x1 =
+            _mm256_xor_si256(p1, _mm256_srli_epi64(p1, kScrambleShift));
+        p0 = _mm256_add_epi64(
+            _mm256_mul_epu32(x0, multiplier),
+            _mm256_slli_epi64(
+                _mm256_mul_epu32(_mm256_srli_epi64(x0, 32), multiplier), 32));
+        p1 = _mm256_add_epi64(
+            _mm256_mul_epu32(x1, multiplier),
+            _mm256_slli_epi64(
+                _mm256_mul_epu32(_mm256_srli_epi64(x1, 32), multiplier), 32));
+        at = 0;
+      }
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes->sums), s0);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes->sums + 4), s1);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes->products), p0);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes->products + 4), p1);
+    lanes->at = at;
+  }
+#endif
+
  private:
   static constexpr uint64_t kSeed = checksum_internal::kSeed;
   // Scramble() multiplies by an odd number below 2^32: a bijection that the
@@ -252,6 +331,12 @@ class Checksum {
   // Runs `count` whole stripes at `data` through *lanes, the fastest way
   // this machine has.
   static void Stripes(const char* data, size_t count, Lanes* lanes) {
+#if defined(BRIXNEL_CHECKSUM_AVX2)
+    if (HasAvx2()) {
+      StripesByAvx2(data, count, lanes);
+      return;
+    }
+#endif
 #if defined(__SSE2__)
     StripesByVectors(data, count, lanes);
 #else

@@ -6,6 +6,8 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace brixnel {
 namespace {
@@ -137,31 +139,42 @@ TEST(ChecksumTest, TellsApartEveryEditOfOneByteOrOneLine) {
 
 TEST(ChecksumTest, WordsAndVectorsAgree) {
   // The word-at-a-time stripes, which other machines run, give the lanes
-  // that the vector ones give; the value is made from the lanes alone.
+  // that the vector ones give, of either width; the value is made from the
+  // lanes alone.
+  using Stripes = void (*)(const char*, size_t, Checksum::Lanes*);
+  std::vector<std::pair<const char*, Stripes>> forms;
 #if defined(__SSE2__)
-  std::mt19937 rng(5);
-  for (int round = 0; round < 50; ++round) {
-    Checksum::Lanes by_words, by_vectors;
-    for (size_t i = 0; i < Checksum::kLanes; ++i) {
-      by_words.sums[i] = by_vectors.sums[i] = uint64_t{rng()} << 32 | rng();
-      by_words.products[i] = by_vectors.products[i] = rng();
-    }
-    // Starting anywhere in a block, and running over block ends.
-    by_words.at = by_vectors.at = rng() % Checksum::kBlock;
-    const size_t stripes = rng() % (3 * Checksum::kBlock);
-    const std::string bytes = RandomBytes(stripes * Checksum::kStripe, &rng);
-    Checksum::StripesByWords(bytes.data(), stripes, &by_words);
-    Checksum::StripesByVectors(bytes.data(), stripes, &by_vectors);
-    EXPECT_EQ(by_words.at, by_vectors.at);
-    for (size_t i = 0; i < Checksum::kLanes; ++i) {
-      EXPECT_EQ(by_words.sums[i], by_vectors.sums[i]) << round << " " << i;
-      EXPECT_EQ(by_words.products[i], by_vectors.products[i])
-          << round << " " << i;
+  forms.emplace_back("16-byte vectors", &Checksum::StripesByVectors);
+#endif
+#if defined(BRIXNEL_CHECKSUM_AVX2)
+  if (Checksum::HasAvx2()) {
+    forms.emplace_back("32-byte vectors", &Checksum::StripesByAvx2);
+  }
+#endif
+  if (forms.empty()) GTEST_SKIP() << "no vector stripes on this machine";
+  for (const auto& [name, stripes_by] : forms) {
+    SCOPED_TRACE(name);
+    std::mt19937 rng(5);
+    for (int round = 0; round < 50; ++round) {
+      Checksum::Lanes by_words, by_vectors;
+      for (size_t i = 0; i < Checksum::kLanes; ++i) {
+        by_words.sums[i] = by_vectors.sums[i] = uint64_t{rng()} << 32 | rng();
+        by_words.products[i] = by_vectors.products[i] = rng();
+      }
+      // Starting anywhere in a block, and running over block ends.
+      by_words.at = by_vectors.at = rng() % Checksum::kBlock;
+      const size_t stripes = rng() % (3 * Checksum::kBlock);
+      const std::string bytes = RandomBytes(stripes * Checksum::kStripe, &rng);
+      Checksum::StripesByWords(bytes.data(), stripes, &by_words);
+      stripes_by(bytes.data(), stripes, &by_vectors);
+      EXPECT_EQ(by_words.at, by_vectors.at);
+      for (size_t i = 0; i < Checksum::kLanes; ++i) {
+        EXPECT_EQ(by_words.sums[i], by_vectors.sums[i]) << round << " " << i;
+        EXPECT_EQ(by_words.products[i], by_vectors.products[i])
+            << round << " " << i;
+      }
     }
   }
-#else
-  GTEST_SKIP() << "no vector stripes on this machine";
-#endif
 }
 
 TEST(ChecksumTest, CountsTheLength) {
