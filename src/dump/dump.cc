@@ -111,32 +111,20 @@ Status ReadTableWith(const Table& table, FileSystem* fs,
     source = ReadAhead::Wrap(std::move(source));
   }
   // A table read ahead is read where its bytes arrived.
-  LendingSource* lending = source->AsLending();
-  std::vector<char> block(lending == nullptr ? 64 * 1024 : 0);
+  std::vector<char> block(source->AsLending() == nullptr ? 64 * 1024 : 0);
   Checksum sum;
   Status status;
   for (;;) {
-    const char* bytes = block.data();
-    FileResult<size_t> read = FileProblem::kIo;
-    if (lending != nullptr) {
-      const FileResult<LentBytes> lent = lending->Lend();
-      if (lent.ok()) {
-        bytes = lent.value().data;
-        read = lent.value().size;
-      } else {
-        read = lent.problem();
-      }
-    } else {
-      read = source->Read(block.data(), block.size());
-    }
+    const FileResult<LentBytes> read =
+        ReadOrLend(source.get(), block.data(), block.size());
     if (!read.ok()) {
       return Error::Text(
           WithProblem("error reading " + table.path, read.problem()));
     }
-    const size_t got = read.value();
-    if (got == 0) break;
-    sum.Update(bytes, got);
-    status = reader->Feed(bytes, got);
+    const LentBytes& bytes = read.value();
+    if (bytes.size == 0) break;
+    sum.Update(bytes.data, bytes.size);
+    status = reader->Feed(bytes.data, bytes.size);
     if (!status.ok()) break;
   }
   if (status.ok()) status = reader->End(end);

@@ -73,6 +73,20 @@ class LendingSource : public ByteSource {
   LendingSource* AsLending() override { return this; }
 };
 
+// Returns the next bytes of `source`, for a reader that takes each block
+// whole: lent by a lending source, else read into `buffer` (`capacity`
+// bytes) and given as bytes there, with no margins and no scan.
+inline FileResult<LentBytes> ReadOrLend(ByteSource* source, char* buffer,
+                                        size_t capacity) {
+  if (LendingSource* lender = source->AsLending()) return lender->Lend();
+  const FileResult<size_t> read = source->Read(buffer, capacity);
+  if (!read.ok()) return read.problem();
+  LentBytes bytes;
+  bytes.data = buffer;
+  bytes.size = read.value();
+  return bytes;
+}
+
 // Where a table's bytes go.
 class ByteSink {
  public:

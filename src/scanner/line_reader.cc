@@ -215,13 +215,7 @@ LineReader::Result LineReader::NextPiece(std::string_view* text) {
 }
 
 FileResult<LentBytes> LineReader::NextBlock() {
-  if (lender_ != nullptr) return lender_->Lend();
-  const FileResult<size_t> read = source_->Read(buffer_.get(), capacity_);
-  if (!read.ok()) return read.problem();
-  LentBytes block;
-  block.data = buffer_.get();
-  block.size = read.value();
-  return block;
+  return ReadOrLend(source_, buffer_.get(), capacity_);
 }
 
 LineReader::Result LineReader::ConsumeRest() {
