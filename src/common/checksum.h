@@ -14,6 +14,7 @@
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && \
     !defined(__EMSCRIPTEN__)
 #define BRIXNEL_CHECKSUM_AVX2 1
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -230,9 +231,31 @@ class Checksum {
 #endif
 
 #if defined(BRIXNEL_CHECKSUM_AVX2)
-  // True if this machine runs StripesByAvx2().
+  // Updates of at least this many stripes (96 KiB: a read-ahead block of
+  // 128 KiB, not the reader's own of 64 KiB) take StripesByAvx2() where
+  // the machine has it, and smaller ones never ask: in a virtual machine
+  // each question to the processor (cpuid) can cost microseconds (7.6 each
+  // on the machine the figures below are from), which a run on a small file
+  // would notice.
+  static constexpr size_t kWideFrom = 96 * 1024 / kStripe;
+  // True if this machine runs StripesByAvx2(): the processor has AVX2 and
+  // the system saves the 32-byte registers. Asked once, on the first call.
   static bool HasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    static const bool has = [] {
+      unsigned a = 0, b = 0, c = 0, d = 0;
+      if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
+      constexpr unsigned kOsSaves = 1u << 27, kAvx = 1u << 28;
+      if ((c & kOsSaves) == 0 || (c & kAvx) == 0) return false;
+      // XCR0: the system saves the SSE (bit 1) and AVX (bit 2) state.
+      unsigned low = 0, high = 0;
+      __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+      (void)high;
+      if ((low & 6u) != 6u) return false;
+      if (__get_cpuid_max(0, nullptr) < 7) return false;
+      __cpuid_count(7, 0, a, b, c, d);
+      constexpr unsigned kAvx2 = 1u << 5;
+      return (b & kAvx2) != 0;
+    }();
     return has;
   }
   // StripesByWords() with 32-byte vectors, four lanes in each; same result.
@@ -332,7 +355,7 @@ class Checksum {
   // this machine has.
   static void Stripes(const char* data, size_t count, Lanes* lanes) {
 #if defined(BRIXNEL_CHECKSUM_AVX2)
-    if (HasAvx2()) {
+    if (count >= kWideFrom && HasAvx2()) {
       StripesByAvx2(data, count, lanes);
       return;
     }
