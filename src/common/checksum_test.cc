@@ -46,6 +46,16 @@ TEST(ChecksumTest, DependsOnlyOnTheBytesNotOnHowTheyArrive) {
     }
     EXPECT_EQ(whole, checksum.Value()) << "round " << round;
   }
+  // Updates large enough for the wide vectors, where the machine has
+  // them, give what small ones give.
+  const std::string large = RandomBytes(300000, &rng);
+  for (size_t piece : {size_t{1000}, size_t{100000}}) {
+    Checksum checksum;
+    for (size_t at = 0; at < large.size(); at += piece) {
+      checksum.Update(large.data() + at, std::min(piece, large.size() - at));
+    }
+    EXPECT_EQ(ChecksumOf(large), checksum.Value()) << "pieces of " << piece;
+  }
   // Value() does not disturb what follows.
   Checksum checksum;
   checksum.Update(input.data(), 100);
