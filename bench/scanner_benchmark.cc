@@ -47,21 +47,25 @@ void BM_LineReader(benchmark::State& state) {
 }
 BENCHMARK(BM_LineReader);
 
-// The checksum, as the line reader takes it: in 64 KiB updates of bytes that
-// are in the cache (the reader has just copied them into its buffer).
+// The checksum, as the readers take it: in updates of bytes that are in
+// the cache (just copied into a buffer), of 64 KiB (the line reader's own
+// blocks, with 16-byte vectors) and of 128 KiB (the read-ahead's, with
+// 32-byte vectors where the machine has them).
 void BM_Checksum(benchmark::State& state) {
-  constexpr size_t kBlock = 64 * 1024;
+  const size_t block_size = static_cast<size_t>(state.range(0));
   constexpr int kBlocks = 32;
-  const std::string block = Input().substr(0, kBlock);
+  std::string block = Input();
+  while (block.size() < block_size) block += block;
+  block.resize(block_size);
   for (auto _ : state) {
     Checksum checksum;
-    for (int i = 0; i < kBlocks; ++i) checksum.Update(block.data(), kBlock);
+    for (int i = 0; i < kBlocks; ++i) checksum.Update(block.data(), block_size);
     benchmark::DoNotOptimize(checksum.Value());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBlocks *
-                          static_cast<int64_t>(kBlock));
+                          static_cast<int64_t>(block_size));
 }
-BENCHMARK(BM_Checksum);
+BENCHMARK(BM_Checksum)->Arg(64 * 1024)->Arg(128 * 1024);
 
 // One pass of the scanner. With `split`, every data line is split, as a pass
 // does for its own sections; without, lines are only classified, as a pass
