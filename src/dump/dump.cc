@@ -105,11 +105,8 @@ Status ReadTableWith(const Table& table, FileSystem* fs,
     return Error::Text(WithProblem("cannot open " + table.path + " for reading",
                                    opened.problem()));
   }
-  std::unique_ptr<ByteSource> source = std::move(opened).value();
-  const uint64_t size = source->expected_size();
-  if (size != ByteSource::kUnknownSize && size >= ReadAhead::kWorthFrom) {
-    source = ReadAhead::Wrap(std::move(source));
-  }
+  std::unique_ptr<ByteSource> source =
+      ReadAhead::WrapIfWorth(std::move(opened).value());
   // A table read ahead is read where its bytes arrived.
   std::vector<char> block(source->AsLending() == nullptr ? 64 * 1024 : 0);
   Checksum sum;

@@ -10,6 +10,13 @@
 
 namespace brixnel {
 
+std::unique_ptr<ByteSource> ReadAhead::WrapIfWorth(
+    std::unique_ptr<ByteSource> source, std::optional<Scan> scan) {
+  const uint64_t size = source->expected_size();
+  if (size == ByteSource::kUnknownSize || size < kWorthFrom) return source;
+  return Wrap(std::move(source), scan);
+}
+
 std::unique_ptr<ByteSource> ReadAhead::Wrap(std::unique_ptr<ByteSource> source,
                                             std::optional<Scan> scan) {
   std::unique_ptr<ReadAhead> ahead(new (std::nothrow)

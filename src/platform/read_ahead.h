@@ -59,6 +59,11 @@ class ReadAhead : public LendingSource {
   static std::unique_ptr<ByteSource> Wrap(
       std::unique_ptr<ByteSource> source,
       std::optional<Scan> scan = std::nullopt);
+  // Wrap() for a source that expects to hold kWorthFrom bytes or more;
+  // returns any other source itself.
+  static std::unique_ptr<ByteSource> WrapIfWorth(
+      std::unique_ptr<ByteSource> source,
+      std::optional<Scan> scan = std::nullopt);
   // Ends the thread, after the read it is in, and releases the source.
   ~ReadAhead() override;
   ReadAhead(const ReadAhead&) = delete;
