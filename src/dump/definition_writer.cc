@@ -298,13 +298,11 @@ void DefinitionWriter::WriteOut() {
   // A text of one block needs neither a thread nor large blocks. Where
   // memory or a thread is short, the first block goes on, written here.
   tried_behind_ = true;
-  std::unique_ptr<char[]> block(new (std::nothrow) char[kBlockSize]);
-  std::unique_ptr<char[]> spare(new (std::nothrow) char[kBlockSize]);
-  if (block == nullptr || spare == nullptr) return;
-  behind_ = WriteBehind::Create(out_);
-  if (behind_ == nullptr) return;
-  buffer_ = std::move(block);
-  spare_ = std::move(spare);
+  BlocksBehind made = BlocksBehind::Create(out_, kBlockSize);
+  if (made.writer == nullptr) return;
+  buffer_ = std::move(made.filling);
+  spare_ = std::move(made.spare);
+  behind_ = std::move(made.writer);
   capacity_ = kBlockSize;
 }
 

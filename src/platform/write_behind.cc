@@ -14,6 +14,17 @@ std::unique_ptr<WriteBehind> WriteBehind::Create(ByteSink* sink) {
   return writer;
 }
 
+BlocksBehind BlocksBehind::Create(ByteSink* sink, size_t block_size) {
+  BlocksBehind made;
+  made.filling.reset(new (std::nothrow) char[block_size]);
+  made.spare.reset(new (std::nothrow) char[block_size]);
+  if (made.filling != nullptr && made.spare != nullptr) {
+    made.writer = WriteBehind::Create(sink);
+  }
+  if (made.writer == nullptr) return BlocksBehind();
+  return made;
+}
+
 WriteBehind::~WriteBehind() {
   // A writer whose thread could not be started goes without one from Create().
   if (!thread_.joinable()) return;

@@ -57,6 +57,19 @@ class WriteBehind {
   std::thread thread_;  // last, so that it starts after the state it shares
 };
 
+// What a writer needs to fill one block while the other is written behind:
+// two blocks of the same size and a WriteBehind to its sink.
+struct BlocksBehind {
+  std::unique_ptr<char[]> filling;  // the block to fill first
+  std::unique_ptr<char[]> spare;    // the other block
+  std::unique_ptr<WriteBehind> writer;
+
+  // Returns two blocks of `block_size` bytes and a writer to `sink` (see
+  // WriteBehind::Create()); all null if the memory or the thread cannot be
+  // had, and the caller goes on writing in place.
+  static BlocksBehind Create(ByteSink* sink, size_t block_size);
+};
+
 }  // namespace brixnel
 
 #endif  // BRIXNEL_PLATFORM_WRITE_BEHIND_H_

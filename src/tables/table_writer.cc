@@ -1,7 +1,6 @@
 #include "tables/table_writer.h"
 
 #include <cstring>
-#include <new>
 #include <utility>
 
 namespace brixnel {
@@ -64,14 +63,11 @@ void TableBlocks::StartWritingBehind() {
   tried_behind_ = true;
   // Where memory or a thread is short, the writer goes on with its first
   // block, written here each time it fills.
-  std::unique_ptr<char[]> block(new (std::nothrow) char[kBlockSize]);
-  std::unique_ptr<char[]> spare(new (std::nothrow) char[kBlockSize]);
-  if (block == nullptr || spare == nullptr) return;
-  std::unique_ptr<WriteBehind> behind = WriteBehind::Create(sink_.get());
-  if (behind == nullptr) return;
-  buffer_ = std::move(block);
-  spare_ = std::move(spare);
-  behind_ = std::move(behind);
+  BlocksBehind made = BlocksBehind::Create(sink_.get(), kBlockSize);
+  if (made.writer == nullptr) return;
+  buffer_ = std::move(made.filling);
+  spare_ = std::move(made.spare);
+  behind_ = std::move(made.writer);
   capacity_ = kBlockSize;
 }
 
