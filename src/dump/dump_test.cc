@@ -33,6 +33,23 @@ ReferenceOutcome Tables(std::optional<std::string> switches,
   return tables;
 }
 
+// `count` records of each table, numbered in their names, without the
+// tables' terminators.
+struct Records {
+  std::string switches;
+  std::string animated;
+};
+Records ManyRecords(int count) {
+  Records records;
+  for (int i = 0; i < count; ++i) {
+    records.switches +=
+        SwitchRecord(Field("S" + std::to_string(i)), Field("T"));
+    records.animated += AnimRecord(i % 3 ? "00" : "01", Field("F"),
+                                   Field("G" + std::to_string(i)));
+  }
+  return records;
+}
+
 TEST(DumpTest, WritesACanonicalDefinitionFile) {
   const std::string switches =
       SwitchRecord(Field("LEVERA1"), Field("LEVERA2")) +
@@ -178,12 +195,7 @@ TEST(DumpTest, RefusesWhatADefinitionFileCannotExpress) {
 }
 
 TEST(DumpTest, OutcomeDoesNotDependOnHowTheTablesArrive) {
-  std::string switches, animated;
-  for (int i = 0; i < 5000; ++i) {
-    switches += SwitchRecord(Field("S" + std::to_string(i)), Field("T"));
-    animated += AnimRecord(i % 3 ? "00" : "01", Field("F"),
-                           Field("G" + std::to_string(i)));
-  }
+  auto [switches, animated] = ManyRecords(5000);
   std::string broken = animated + Hex("FF FF FF");
   switches += kSwitchTerminator;
   animated += kAnimatedTerminator;
@@ -200,12 +212,7 @@ TEST(DumpTest, OutcomeDoesNotDependOnHowTheTablesArrive) {
 
 TEST(DumpTest, LargeTablesAreReadAheadToTheSameTextAndFailures) {
   // Tables of more than a megabyte, which are read ahead on a thread.
-  std::string switches, animated;
-  for (int i = 0; i < 60000; ++i) {
-    switches += SwitchRecord(Field("S" + std::to_string(i)), Field("T"));
-    animated += AnimRecord(i % 3 ? "00" : "01", Field("F"),
-                           Field("G" + std::to_string(i)));
-  }
+  auto [switches, animated] = ManyRecords(60000);
   switches += kSwitchTerminator;
   animated += kAnimatedTerminator;
   ASSERT_GT(switches.size(), 1024u * 1024);
