@@ -2,6 +2,7 @@
 // plain statement of the rules in reference_model.cc.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -102,6 +103,28 @@ TEST(DifferentialTest, LargeFilesConvertAsTheRulesSay) {
     MemoryCheck check = CheckInMemory(input, {65536 + round});
     EXPECT_EQ("", CheckAgreement(input, run.outcome.message, check))
         << check.output.substr(0, 2000);
+  }
+  // Lines that are nearly plain, which a check reading ahead must not take
+  // for plain ones, in the middle of each table's lines.
+  const std::string nearly_plain[] = {
+      "1 A A\r\n",   "0 C D\r\n",         "65536 E F\r\n", "1 G H ; r\r\n",
+      "1 I J K\r\n", "1 ABCDEFGHI J\r\n", "1x K L\r\n",    "2 B\r\n"};
+  for (size_t third : {size_t{1}, size_t{2}}) {
+    std::string input = body;
+    size_t at = input.find('\n', input.size() * third / 3) + 1;
+    for (const std::string& line : nearly_plain) {
+      input.insert(at, line);
+      at = input.find('\n', at + 2000) + 1;
+    }
+    SCOPED_TRACE("nearly plain lines at " + std::to_string(third) + "/3");
+    ReferenceOutcome expected = ReferenceConvert(input);
+    MemoryRun run = ConvertInMemory(input, {70000});
+    EXPECT_EQ(expected.message, run.outcome.message);
+    MemoryCheck check = CheckInMemory(input, {65536});
+    EXPECT_EQ("", CheckAgreement(input, run.outcome.message, check))
+        << check.output.substr(0, 2000);
+    // Each line but the last gets a warning of its own, or an error.
+    EXPECT_GE(std::count(check.output.begin(), check.output.end(), '\n'), 8);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "common/one_line.h"
 #include "driver/command_line.h"
 #include "driver/scan_input.h"
+#include "scanner/plain_line.h"
 #include "scanner/scanner.h"
 
 namespace brixnel {
@@ -40,8 +41,8 @@ bool DotOnlyInDirectory(const std::string& path) {
 
 void CheckDefinitionFile(const std::string& path, FileSystem* fs,
                          FindingSink* sink) {
-  FileResult<std::unique_ptr<ByteSource>> opened =
-      OpenInputToScan(fs, path, LineReader::Checksumming::kOff);
+  FileResult<std::unique_ptr<ByteSource>> opened = OpenInputToScan(
+      fs, path, LineReader::Checksumming::kOff, MarkPlainDataLines);
   if (!opened.ok()) {
     ReportFileError(Error::About(MessageId::kCannotRead, path), sink);
     const std::string supplied = path + kDefaultExtension;
@@ -69,6 +70,7 @@ void CheckDefinitionFile(const std::string& path, FileSystem* fs,
         break;
       case LineScanner::Result::kDataLine: {
         if (scanner.kind() == SectionKind::None) break;
+        if (scanner.SeenPlainAhead()) break;
         uint32_t head_delimiters = 0;
         Status status = scanner.SplitDataLine(&data, &head_delimiters);
         if (status.ok()) {

@@ -9,7 +9,7 @@ namespace brixnel {
 
 FileResult<std::unique_ptr<ByteSource>> OpenInputToScan(
     FileSystem* fs, const std::string& path,
-    LineReader::Checksumming checksumming) {
+    LineReader::Checksumming checksumming, ReadAhead::MarkFunction mark) {
   FileResult<std::unique_ptr<ByteSource>> opened = fs->OpenInput(path);
   if (!opened.ok()) return opened;
   // The reader's search for its end mark, and its checksum, are done on
@@ -18,7 +18,7 @@ FileResult<std::unique_ptr<ByteSource>> OpenInputToScan(
   return ReadAhead::WrapIfWorth(
       std::move(opened).value(),
       ReadAhead::Scan{LineReader::kEndMark,
-                      checksumming == LineReader::Checksumming::kOn});
+                      checksumming == LineReader::Checksumming::kOn, mark});
 }
 
 }  // namespace brixnel

@@ -53,11 +53,15 @@ struct LentBytes {
   //   - summed: `sum` is the Checksum (common/checksum.h) value of every
   //     byte lent so far, this block's included, up to, not including, the
   //     first `stop_byte` of the whole source.
+  //   - marks: if not null, bit i % 64 of marks[i / 64] is the mark that
+  //     the borrower's own function (ReadAhead::Scan::mark) gave data[i],
+  //     for i < stop.
   bool scanned = false;
   bool summed = false;
   char stop_byte = 0;
   size_t stop = 0;
   uint64_t sum = 0;
+  const uint64_t* marks = nullptr;
 };
 
 // A source that reads into buffers of its own and can hand them out: the

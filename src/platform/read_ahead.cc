@@ -28,10 +28,20 @@ std::unique_ptr<ByteSource> ReadAhead::Wrap(std::unique_ptr<ByteSource> source,
         new (std::nothrow) char[LentBytes::kHeadroom + kBlockSize +
                                 LentBytes::kTailroom]);
     if (block.memory == nullptr) return std::move(ahead->source_);
+    if (scan && scan->mark != nullptr) {
+      block.marks.reset(new (std::nothrow) uint64_t[kMarkWords]);
+      if (block.marks == nullptr) return std::move(ahead->source_);
+    }
   }
   ReadAhead* self = ahead.get();
+  // Without a thread to scan, the reading thread scans as it does without
+  // marks.
+  if (scan && scan->mark != nullptr) {
+    ahead->scanner_started_ =
+        StartThread(&ahead->scanner_, [self] { self->ScanAhead(); });
+  }
   if (!StartThread(&ahead->thread_, [self] { self->Run(); })) {
-    return std::move(ahead->source_);
+    return std::move(ahead->source_);  // the destructor ends the scanner
   }
   return ahead;
 }
@@ -50,6 +60,9 @@ void ReadAhead::ScanBlock(Block* block) {
       stop != nullptr
           ? static_cast<size_t>(static_cast<const char*>(stop) - bytes)
           : block->size;
+  if (scan_->mark != nullptr) {
+    scan_->mark(bytes, block->stop, block->marks.get());
+  }
   if (!scan_->sum) return;
   if (!stopped_) checksum_.Update(bytes, block->stop);
   stopped_ = stopped_ || stop != nullptr;
@@ -66,13 +79,26 @@ void ReadAhead::ScanOutsideLock(Block* block,
 }
 
 ReadAhead::~ReadAhead() {
-  if (!thread_.joinable()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
   }
   freed_.notify_one();
-  thread_.join();
+  to_scan_.notify_one();
+  if (thread_.joinable()) thread_.join();
+  if (scanner_.joinable()) scanner_.join();
+}
+
+void ReadAhead::ScanAhead() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    to_scan_.wait(lock, [this] { return stop_ || PendingScan() != nullptr; });
+    if (stop_) return;
+    scanning_ = true;
+    ScanOutsideLock(PendingScan(), &lock);
+    scanning_ = false;
+    read_.notify_one();  // the reader may wait for this block's scan
+  }
 }
 
 ReadAhead::Block* ReadAhead::PendingScan() {
@@ -90,9 +116,9 @@ void ReadAhead::Run() {
   for (;;) {
     if (stop_) return;
     const bool full = ready_ == kBlocks;
-    // With every block read, the next block to scan is scanned; otherwise
-    // reading comes first.
-    Block* pending = full ? PendingScan() : nullptr;
+    // With every block read, the next block to scan is scanned, unless a
+    // thread of its own scans; otherwise reading comes first.
+    Block* pending = full && !scanner_started_ ? PendingScan() : nullptr;
     if (pending != nullptr) {
       scanning_ = true;
       ScanOutsideLock(pending, &lock);
@@ -104,7 +130,7 @@ void ReadAhead::Run() {
       sleeping_ = true;
       freed_.wait(lock, [this] {
         return kBlocks - ready_ >= kRefillAt || stop_ ||
-               PendingScan() != nullptr;
+               (!scanner_started_ && PendingScan() != nullptr);
       });
       sleeping_ = false;
       continue;
@@ -124,6 +150,7 @@ void ReadAhead::Run() {
     ++ready_;
     // Cheap when the reader is not waiting: no call into the kernel then.
     read_.notify_one();
+    if (scanner_started_) to_scan_.notify_one();
     // Nothing is read after the end or a failure: the reader stops there,
     // and scans what is left itself.
     if (!read.ok() || read.value() == 0) return;
@@ -171,7 +198,13 @@ FileResult<LentBytes> ReadAhead::Lend() {
       if (scan_ && !block->scanned) {
         ScanOutsideLock(block, &lock);
         // A thread asleep with every block read may scan the next ones.
-        if (sleeping_ && PendingScan() != nullptr) freed_.notify_one();
+        if (PendingScan() != nullptr) {
+          if (scanner_started_) {
+            to_scan_.notify_one();
+          } else if (sleeping_) {
+            freed_.notify_one();
+          }
+        }
       }
       LentBytes lent;
       lent.data = block->bytes();
@@ -182,6 +215,7 @@ FileResult<LentBytes> ReadAhead::Lend() {
         lent.stop_byte = scan_->stop;
         lent.stop = block->stop;
         lent.sum = block->sum;
+        lent.marks = block->marks.get();
       }
       return lent;
     }

@@ -26,6 +26,7 @@ class ReadAhead : public LendingSource {
   // Bytes asked of the source per read, and blocks read ahead.
   static constexpr size_t kBlockSize = 128 * 1024;
   static constexpr size_t kBlocks = 6;
+  static constexpr size_t kMarkWords = kBlockSize / 64;
   // A thread that has filled every block sleeps until this many are free
   // again: waking a thread costs the waker about as much as scanning a few
   // KiB, so it is woken once per several blocks, not once per block.
@@ -46,9 +47,20 @@ class ReadAhead : public LendingSource {
   // blocks behind made that file 1.3 times as slow, and four blocks 1.05
   // times; the large file is as fast either way (alternating runs on tmpfs
   // and ext4, medians of 21 and 15).
+  //
+  // With `mark`, the scan also calls mark(bytes, size, marks) on each block,
+  // its bytes before its first `stop` byte, to set the bits of the words at
+  // `marks` (one bit per byte, (size + 63) / 64 words) as the borrower's
+  // own function says (LentBytes::marks). That is work of the borrower's,
+  // done ahead: a thread of its own scans each block as soon as it is read,
+  // since the reading thread, which scans only when it would sleep, would
+  // leave nearly all of it to the borrower.
+  using MarkFunction = void (*)(const char* bytes, size_t size,
+                                uint64_t* marks);
   struct Scan {
     char stop;
     bool sum;
+    MarkFunction mark = nullptr;
   };
 
   // Returns a source that reads `source` ahead, or `source` itself if no
@@ -64,7 +76,8 @@ class ReadAhead : public LendingSource {
   static std::unique_ptr<ByteSource> WrapIfWorth(
       std::unique_ptr<ByteSource> source,
       std::optional<Scan> scan = std::nullopt);
-  // Ends the thread, after the read it is in, and releases the source.
+  // Ends the threads, after the read or scan they are in, and releases the
+  // source.
   ~ReadAhead() override;
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
@@ -78,7 +91,8 @@ class ReadAhead : public LendingSource {
   // One read of the source: its bytes, with the margins a borrower may
   // write around them, or how it ended.
   struct Block {
-    std::unique_ptr<char[]> memory;  // kHeadroom, kBlockSize, kTailroom
+    std::unique_ptr<char[]> memory;     // kHeadroom, kBlockSize, kTailroom
+    std::unique_ptr<uint64_t[]> marks;  // kMarkWords, with a Scan's mark
     size_t size = 0;
     FileProblem problem = FileProblem::kNone;  // the read failed: why
     // With a Scan: its place among the blocks read, whether it has been
@@ -114,6 +128,9 @@ class ReadAhead : public LendingSource {
   // The thread's loop: reads into each free block, in turn, until the source
   // ends or fails or the reader goes.
   void Run();
+  // The scanning thread's loop, with a Scan's mark: scans each block read,
+  // in turn, that the reader has not taken, until the reader goes.
+  void ScanAhead();
 
   std::unique_ptr<ByteSource> source_;
   const uint64_t expected_size_;
@@ -137,19 +154,23 @@ class ReadAhead : public LendingSource {
   // block among them); `sleeping_` says the thread waits for kRefillAt free
   // blocks.
   std::mutex mutex_;
-  std::condition_variable freed_;  // blocks are free, or the reader goes
-  std::condition_variable read_;   // a block is read
+  std::condition_variable freed_;    // blocks are free, or the reader goes
+  std::condition_variable read_;     // a block is read, or scanned
+  std::condition_variable to_scan_;  // for the scanning thread: see Run()
   size_t filling_ = 0;
   size_t ready_ = 0;
   bool sleeping_ = false;
   // Blocks read so far; the sequence of the first block not scanned yet
-  // (blocks_[next_to_scan_ % kBlocks], if read), and whether the thread is
-  // scanning it.
+  // (blocks_[next_to_scan_ % kBlocks], if read), and whether a thread is
+  // scanning it: the scanning thread if there is one, else the reading one.
   uint64_t blocks_read_ = 0;
   uint64_t next_to_scan_ = 0;
   bool scanning_ = false;
   bool stop_ = false;
-  std::thread thread_;  // last, so that it starts after the state it shares
+  bool scanner_started_ = false;  // set before the reading thread starts
+  // Last, so that they start after the state they share.
+  std::thread scanner_;  // with a Scan's mark: scans the blocks read
+  std::thread thread_;   // reads
 };
 
 }  // namespace brixnel

@@ -287,6 +287,16 @@ std::string MakeBytes(std::mt19937* random, size_t size, int marks) {
 // fails or stops, every lent block holds the source's next bytes with the
 // place of its first 0x1A and the sum so far, and the end or the failure
 // comes after the last of them, again at each later call.
+// A mark function for the tests: marks the bytes that are even.
+void MarkEvenBytes(const char* bytes, size_t size, uint64_t* marks) {
+  std::memset(marks, 0, (size + 63) / 64 * sizeof *marks);
+  for (size_t i = 0; i < size; ++i) {
+    if (static_cast<unsigned char>(bytes[i]) % 2 == 0) {
+      marks[i / 64] |= uint64_t{1} << (i % 64);
+    }
+  }
+}
+
 TEST(ReadAheadTest, LendsTheSourceBytesScannedWhateverTheTiming) {
   std::mt19937 random(12345);
   // Each case draws its file, its reads, its pauses and its reader; the
@@ -302,17 +312,20 @@ TEST(ReadAheadTest, LendsTheSourceBytesScannedWhateverTheTiming) {
     const FileProblem problem =
         random() % 2 == 0 ? FileProblem::kIo : FileProblem::kChanged;
     const bool sum = random() % 2 == 0;
+    // With marks, a thread of its own scans.
+    const bool mark = random() % 2 == 0;
     const int source_pause = static_cast<int>(random() % 3) * 10;
     const int reader_pause = static_cast<int>(random() % 3) * 10;
     // The reader stops after this many blocks, then the source goes.
     const size_t stop_after = random() % 3 == 0 ? random() % 10 : SIZE_MAX;
     SCOPED_TRACE("iteration " + std::to_string(iteration) + " size " +
                  std::to_string(size) + " fail_read " +
-                 std::to_string(fail_read) + " sum " + std::to_string(sum));
+                 std::to_string(fail_read) + " sum " + std::to_string(sum) +
+                 " mark " + std::to_string(mark));
     std::unique_ptr<ByteSource> ahead = ReadAhead::Wrap(
         std::make_unique<RandomSource>(bytes, static_cast<uint32_t>(random()),
                                        fail_read, problem, source_pause),
-        ReadAhead::Scan{'\x1A', sum});
+        ReadAhead::Scan{'\x1A', sum, mark ? MarkEvenBytes : nullptr});
     LendingSource* lender = ahead->AsLending();
     ASSERT_NE(lender, nullptr);
     const size_t first_mark = std::min(bytes.find('\x1A'), bytes.size());
@@ -346,6 +359,12 @@ TEST(ReadAheadTest, LendsTheSourceBytesScannedWhateverTheTiming) {
       EXPECT_EQ(block.summed, sum);
       EXPECT_EQ(block.stop, std::min(expected.find('\x1A'), block.size))
           << "at " << offset;
+      ASSERT_EQ(block.marks != nullptr, mark);
+      for (size_t i = 0; mark && i < block.stop; ++i) {
+        const bool even = static_cast<unsigned char>(block.data[i]) % 2 == 0;
+        ASSERT_EQ(even, (block.marks[i / 64] >> (i % 64) & 1) != 0)
+            << "at " << offset + i;
+      }
       offset += block.size;
       if (sum) {
         Checksum so_far;

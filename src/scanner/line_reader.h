@@ -2,6 +2,7 @@
 #define BRIXNEL_SCANNER_LINE_READER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -117,6 +118,15 @@ class LineReader {
   // kPiece until the next call. A piece ended its physical line if the byte
   // before this is LF.
   const char* piece_end() const { return pos_; }
+
+  // True if the source marked the byte at `at`, which lies in the piece
+  // just delivered (LentBytes::marks): only a lender's bytes read in place,
+  // in the block it lent last, can be marked.
+  bool Marked(const char* at) const {
+    const uintptr_t offset =
+        reinterpret_cast<uintptr_t>(at) - reinterpret_cast<uintptr_t>(marked_);
+    return offset < marked_size_ && (marks_[offset / 64] >> offset % 64 & 1);
+  }
 
   // After Next() has returned kEnd: true if a 0x1A byte ended the input.
   bool ended_at_mark() const { return mark_tail_ != nullptr; }
@@ -244,6 +254,11 @@ class LineReader {
   // without waiting for the compares of that chunk, which are no longer on
   // the chain from one piece to the next.
   LineEnds ends_;
+  // The marks of the block lent last (LentBytes::marks) and the bytes they
+  // mark: marked_size_ bytes from marked_, none if it came without.
+  const uint64_t* marks_ = nullptr;
+  const char* marked_ = nullptr;
+  size_t marked_size_ = 0;
   bool exhausted_ = false;  // the source, or a 0x1A byte, has ended the input
   bool at_start_ = true;    // nothing has been delivered yet
   // The bytes after a 0x1A mark that were read with it: [mark_tail_,

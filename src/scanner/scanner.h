@@ -79,6 +79,11 @@ class LineScanner {
   Status SplitDataLine(DataLine* out,
                        uint32_t* head_delimiters = nullptr) const;
 
+  // For a check: true if the data line just reported was seen, as its
+  // input was read ahead, to be one that the check has nothing to split or
+  // report about (MarkPlainDataLines() of scanner/plain_line.h marked it).
+  bool SeenPlainAhead() const;
+
   // For a check: reports `error`, about the piece just read (a kError of
   // Next() or a failed split), at its position, with the notes that explain
   // it. The check then goes on as if the piece were a remark.

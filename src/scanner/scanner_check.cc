@@ -9,6 +9,7 @@
 #include "common/one_line.h"
 #include "common/section_kind.h"
 #include "common/text_bytes.h"
+#include "scanner/plain_line.h"
 #include "scanner/scanner.h"
 #include "scanner/trim.h"
 
@@ -74,125 +75,6 @@ size_t Utf8SpaceAt(std::string_view text) {
     return 3;
   }
   return 0;
-}
-
-// Byte classes for the quick look at a data line: every data line of a
-// check passes through it, and most have nothing to report.
-enum : uint8_t {
-  kDelim = 1,
-  kNonDigit = 2,
-  kControl = 4,
-  kRemark = 8,
-  kHigh = 16,
-};
-struct ClassTable {
-  uint8_t of[256] = {};
-  constexpr ClassTable() {
-    for (int b = 0; b < 256; ++b) {
-      uint8_t c = 0;
-      if (IsDelimiter(static_cast<char>(b))) c |= kDelim;
-      if (b < '0' || b > '9') c |= kNonDigit;
-      if ((b < 0x20 && b != '\r') || b == 0x7F) c |= kControl;
-      if (b == ';' || b == '#') c |= kRemark;
-      if (b > 0x7F) c |= kHigh;
-      of[b] = c;
-    }
-  }
-};
-constexpr ClassTable kClasses;
-
-// Returns true if the data line `text` has nothing to warn about in its
-// tokens: a number of digits only, two names of at most 8 bytes of ASCII
-// without control bytes, ';' or '#', and after them nothing or a remark,
-// whose offset goes to *remark (npos: none). Lines it cannot vouch for get
-// the full look. A byte at a time: the plain form of the quick look below.
-bool IsPlainDataLineBytewise(std::string_view text, size_t* remark) {
-  constexpr uint8_t kNotInName = kControl | kRemark | kHigh;
-  int token = 0;
-  size_t length = 0;
-  bool inside = false;
-  *remark = std::string_view::npos;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const uint8_t cls = kClasses.of[static_cast<unsigned char>(text[i])];
-    if (cls & kDelim) {
-      inside = false;
-      continue;
-    }
-    if (!inside) {
-      inside = true;
-      length = 0;
-      if (++token > 3) {
-        if ((cls & kRemark) == 0) return false;
-        *remark = i;
-        return true;
-      }
-    }
-    ++length;
-    if (token == 1 ? (cls & kNonDigit) != 0
-                   : length >= kNameFieldSize || (cls & kNotInName) != 0) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// IsPlainDataLineBytewise() for a line of three tokens or more and fewer
-// than 32 bytes, most of them: the bytes' classes are taken 16 at a time as
-// bit masks, and each token is a run of bits, so the look costs a few dozen
-// instructions where a byte at a time cost some three hundred, half the
-// check's time. Reads 32 bytes from text.data() on (the reader's slack
-// allows 128). `head_delimiters` is the mask of the delimiters among them,
-// which the split worked out already (taking it from there saved 5.7 % of
-// the check's instructions).
-bool IsPlainDataLine(std::string_view text, uint32_t head_delimiters,
-                     size_t* remark) {
-#if defined(__SSE2__)
-  const size_t n = text.size();
-  // Lines of 32 bytes or more are few: the bytewise look takes them, and
-  // the masks of the others need only the first 32 bytes.
-  if (n < 32) {
-    const char* p = text.data();
-    const uint64_t delimiters = head_delimiters;
-    const uint64_t non_digits = NonDigitMask16(p) | NonDigitMask16(p + 16)
-                                                        << 16;
-    const uint64_t not_in_name =
-        NotInPlainNameMask16(p) | NotInPlainNameMask16(p + 16) << 16;
-    // Token bytes; bit 63 is never one (n < 32), so every token ends.
-    const uint64_t tokens = ~delimiters & ((uint64_t{1} << n) - 1);
-    uint64_t starts = tokens & ~(tokens << 1);
-    uint64_t ends = ~tokens & (tokens << 1);  // the byte after each token
-    // The next token's bytes, the lowest start bit to the lowest end bit
-    // taken as numbers (no shift by a count), and whether it is longer than
-    // a name may be: its ninth byte is in it.
-    uint64_t bits[3];
-    bool too_long = false;
-    for (uint64_t& token : bits) {
-      if (starts == 0) return IsPlainDataLineBytewise(text, remark);
-      const uint64_t start = starts & (0 - starts);
-      const uint64_t end = ends & (0 - ends);
-      starts ^= start;
-      ends ^= end;
-      token = end - start;
-      if (&token != &bits[0]) {
-        too_long |= (token & start << (kNameFieldSize - 1)) != 0;
-      }
-    }
-    *remark = std::string_view::npos;
-    if ((non_digits & bits[0]) != 0 || too_long ||
-        (not_in_name & (bits[1] | bits[2])) != 0) {
-      return false;
-    }
-    if (starts != 0) {
-      const size_t fourth = CountTrailingZeros(starts);
-      if (p[fourth] != ';' && p[fourth] != '#') return false;
-      *remark = fourth;
-    }
-    return true;
-  }
-#else
-  (void)head_delimiters;  // the bytewise look works the delimiters out
-#endif
-  return IsPlainDataLineBytewise(text, remark);
 }
 
 }  // namespace
@@ -515,6 +397,24 @@ void LineScanner::InspectName(std::string_view name) {
     Warn(WarningId::kNonAscii, c.line, Column(stored.data() + at));
     break;
   }
+}
+
+bool LineScanner::SeenPlainAhead() const {
+  BRIXNEL_ASSERT(check_ != nullptr);
+  if (!reader_.Marked(text_.data())) return false;
+#if defined(BRIXNEL_ASSERTS_ENABLED)
+  // What a check would make of the line: nothing to split or report, in
+  // any section.
+  DataLine data;
+  uint32_t head_delimiters = 0;
+  size_t remark = 0;
+  BRIXNEL_ASSERT(SplitDataLine(&data, &head_delimiters).ok() &&
+                 IsPlainDataLine(text_, head_delimiters, &remark) &&
+                 remark == std::string_view::npos &&
+                 data.first != data.second && data.number >= 1 &&
+                 data.number <= 65535);
+#endif
+  return true;
 }
 
 void LineScanner::InspectDataLine(const DataLine& data,
