@@ -54,8 +54,7 @@ struct LentBytes {
   //     byte lent so far, this block's included, up to, not including, the
   //     first `stop_byte` of the whole source.
   //   - marks: if not null, bit i % 64 of marks[i / 64] is the mark that
-  //     the borrower's own function (ReadAhead::Scan::mark) gave data[i],
-  //     for i < stop.
+  //     the borrower's own function (ReadAhead::Scan::mark) gave data[i].
   bool scanned = false;
   bool summed = false;
   char stop_byte = 0;

@@ -34,14 +34,15 @@ std::unique_ptr<ByteSource> ReadAhead::Wrap(std::unique_ptr<ByteSource> source,
     }
   }
   ReadAhead* self = ahead.get();
-  // Without a thread to scan, the reading thread scans as it does without
-  // marks.
-  if (scan && scan->mark != nullptr) {
-    ahead->scanner_started_ =
-        StartThread(&ahead->scanner_, [self] { self->ScanAhead(); });
+  // Without threads to mark, the reader marks every block.
+  for (std::thread& marker : ahead->markers_) {
+    if (scan && scan->mark != nullptr &&
+        StartThread(&marker, [self] { self->MarkAhead(); })) {
+      ++ahead->markers_started_;
+    }
   }
   if (!StartThread(&ahead->thread_, [self] { self->Run(); })) {
-    return std::move(ahead->source_);  // the destructor ends the scanner
+    return std::move(ahead->source_);  // the destructor ends the markers
   }
   return ahead;
 }
@@ -60,9 +61,6 @@ void ReadAhead::ScanBlock(Block* block) {
       stop != nullptr
           ? static_cast<size_t>(static_cast<const char*>(stop) - bytes)
           : block->size;
-  if (scan_->mark != nullptr) {
-    scan_->mark(bytes, block->stop, block->marks.get());
-  }
   if (!scan_->sum) return;
   if (!stopped_) checksum_.Update(bytes, block->stop);
   stopped_ = stopped_ || stop != nullptr;
@@ -84,20 +82,43 @@ ReadAhead::~ReadAhead() {
     stop_ = true;
   }
   freed_.notify_one();
-  to_scan_.notify_one();
+  to_mark_.notify_all();
   if (thread_.joinable()) thread_.join();
-  if (scanner_.joinable()) scanner_.join();
+  for (std::thread& marker : markers_) {
+    if (marker.joinable()) marker.join();
+  }
 }
 
-void ReadAhead::ScanAhead() {
+ReadAhead::Block* ReadAhead::PendingMarking() {
+  for (size_t i = 0; i < ready_; ++i) {
+    const size_t index = (taking_ + i) % kBlocks;
+    Block& block = blocks_[index];
+    if (lent_ && index == taking_) continue;  // the reader's
+    if (block.size > 0 && block.marking == Block::Marking::kNotYet) {
+      return &block;
+    }
+  }
+  return nullptr;
+}
+
+void ReadAhead::MarkOutsideLock(Block* block,
+                                std::unique_lock<std::mutex>* lock) {
+  BRIXNEL_ASSERT(block->marking == Block::Marking::kNotYet);
+  block->marking = Block::Marking::kUnderWay;
+  lock->unlock();
+  scan_->mark(block->bytes(), block->size, block->marks.get());
+  lock->lock();
+  block->marking = Block::Marking::kDone;
+}
+
+void ReadAhead::MarkAhead() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    to_scan_.wait(lock, [this] { return stop_ || PendingScan() != nullptr; });
+    to_mark_.wait(lock,
+                  [this] { return stop_ || PendingMarking() != nullptr; });
     if (stop_) return;
-    scanning_ = true;
-    ScanOutsideLock(PendingScan(), &lock);
-    scanning_ = false;
-    read_.notify_one();  // the reader may wait for this block's scan
+    MarkOutsideLock(PendingMarking(), &lock);
+    read_.notify_one();  // the reader may wait for this block's marks
   }
 }
 
@@ -116,9 +137,9 @@ void ReadAhead::Run() {
   for (;;) {
     if (stop_) return;
     const bool full = ready_ == kBlocks;
-    // With every block read, the next block to scan is scanned, unless a
-    // thread of its own scans; otherwise reading comes first.
-    Block* pending = full && !scanner_started_ ? PendingScan() : nullptr;
+    // With every block read, the next block to scan is scanned; otherwise
+    // reading comes first.
+    Block* pending = full ? PendingScan() : nullptr;
     if (pending != nullptr) {
       scanning_ = true;
       ScanOutsideLock(pending, &lock);
@@ -130,7 +151,7 @@ void ReadAhead::Run() {
       sleeping_ = true;
       freed_.wait(lock, [this] {
         return kBlocks - ready_ >= kRefillAt || stop_ ||
-               (!scanner_started_ && PendingScan() != nullptr);
+               PendingScan() != nullptr;
       });
       sleeping_ = false;
       continue;
@@ -144,13 +165,14 @@ void ReadAhead::Run() {
     block.size = read.ok() ? read.value() : 0;
     block.problem = read.problem();
     block.scanned = false;
+    block.marking = Block::Marking::kNotYet;
     lock.lock();
     block.sequence = blocks_read_++;
     filling_ = (index + 1) % kBlocks;
     ++ready_;
     // Cheap when the reader is not waiting: no call into the kernel then.
     read_.notify_one();
-    if (scanner_started_) to_scan_.notify_one();
+    if (markers_started_ > 0) to_mark_.notify_one();
     // Nothing is read after the end or a failure: the reader stops there,
     // and scans what is left itself.
     if (!read.ok() || read.value() == 0) return;
@@ -191,20 +213,20 @@ FileResult<LentBytes> ReadAhead::Lend() {
     if (Block* block = Ready(&lock)) {
       // A scan the thread is in is waited for; else the block is the
       // reader's from here on, to scan if it must.
+      // So is a marking under way.
       read_.wait(lock, [this, block] {
-        return !scanning_ || next_to_scan_ != block->sequence;
+        return (!scanning_ || next_to_scan_ != block->sequence) &&
+               block->marking != Block::Marking::kUnderWay;
       });
       lent_ = true;
       if (scan_ && !block->scanned) {
         ScanOutsideLock(block, &lock);
         // A thread asleep with every block read may scan the next ones.
-        if (PendingScan() != nullptr) {
-          if (scanner_started_) {
-            to_scan_.notify_one();
-          } else if (sleeping_) {
-            freed_.notify_one();
-          }
-        }
+        if (sleeping_ && PendingScan() != nullptr) freed_.notify_one();
+      }
+      if (block->marks != nullptr &&
+          block->marking == Block::Marking::kNotYet) {
+        MarkOutsideLock(block, &lock);
       }
       LentBytes lent;
       lent.data = block->bytes();

@@ -48,15 +48,19 @@ class ReadAhead : public LendingSource {
   // times; the large file is as fast either way (alternating runs on tmpfs
   // and ext4, medians of 21 and 15).
   //
-  // With `mark`, the scan also calls mark(bytes, size, marks) on each block,
-  // its bytes before its first `stop` byte, to set the bits of the words at
-  // `marks` (one bit per byte, (size + 63) / 64 words) as the borrower's
-  // own function says (LentBytes::marks). That is work of the borrower's,
-  // done ahead: a thread of its own scans each block as soon as it is read,
-  // since the reading thread, which scans only when it would sleep, would
-  // leave nearly all of it to the borrower.
+  // With `mark`, each block is also marked: mark(bytes, size, marks) sets
+  // the bits of the words at `marks` (one bit per byte, (size + 63) / 64
+  // words) for the block's bytes, as the borrower's own function says
+  // (LentBytes::marks). That is work of the borrower's, done ahead: unlike
+  // the scan, it needs no order, so kMarkers threads of their own mark
+  // blocks as soon as they are read, each its own block, and the reader
+  // marks a block that comes to it unmarked. One thread that scanned and
+  // marked left the check, which marks, waiting for it (a check of the
+  // large file took 187-201 ms against 252-259 ms unmarked; the marking
+  // thread was busy for 145-173 ms of it).
   using MarkFunction = void (*)(const char* bytes, size_t size,
                                 uint64_t* marks);
+  static constexpr size_t kMarkers = 2;
   struct Scan {
     char stop;
     bool sum;
@@ -76,8 +80,8 @@ class ReadAhead : public LendingSource {
   static std::unique_ptr<ByteSource> WrapIfWorth(
       std::unique_ptr<ByteSource> source,
       std::optional<Scan> scan = std::nullopt);
-  // Ends the threads, after the read or scan they are in, and releases the
-  // source.
+  // Ends the threads, after the read or marking they are in, and releases
+  // the source.
   ~ReadAhead() override;
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
@@ -91,8 +95,10 @@ class ReadAhead : public LendingSource {
   // One read of the source: its bytes, with the margins a borrower may
   // write around them, or how it ended.
   struct Block {
-    std::unique_ptr<char[]> memory;     // kHeadroom, kBlockSize, kTailroom
-    std::unique_ptr<uint64_t[]> marks;  // kMarkWords, with a Scan's mark
+    std::unique_ptr<char[]> memory;  // kHeadroom, kBlockSize, kTailroom
+    // With a Scan's mark: kMarkWords, and how far their marking is.
+    std::unique_ptr<uint64_t[]> marks;
+    enum class Marking { kNotYet, kUnderWay, kDone } marking = Marking::kNotYet;
     size_t size = 0;
     FileProblem problem = FileProblem::kNone;  // the read failed: why
     // With a Scan: its place among the blocks read, whether it has been
@@ -114,6 +120,13 @@ class ReadAhead : public LendingSource {
   // Under the lock: the next block to scan, if it is read and the reader
   // does not hold it, else null.
   Block* PendingScan();
+  // Under the lock: a block read and not marked yet that the reader does
+  // not hold, else null.
+  Block* PendingMarking();
+  // Marks `block` with `lock` released, by the thread that holds it.
+  void MarkOutsideLock(Block* block, std::unique_lock<std::mutex>* lock);
+  // A marking thread's loop: marks blocks read, until the reader goes.
+  void MarkAhead();
   // What every Read() after the source's end or failure returns.
   FileResult<size_t> Ended() const;
   // Waits under `lock` until blocks_[taking_] is read; returns it, or null
@@ -128,9 +141,6 @@ class ReadAhead : public LendingSource {
   // The thread's loop: reads into each free block, in turn, until the source
   // ends or fails or the reader goes.
   void Run();
-  // The scanning thread's loop, with a Scan's mark: scans each block read,
-  // in turn, that the reader has not taken, until the reader goes.
-  void ScanAhead();
 
   std::unique_ptr<ByteSource> source_;
   const uint64_t expected_size_;
@@ -155,22 +165,22 @@ class ReadAhead : public LendingSource {
   // blocks.
   std::mutex mutex_;
   std::condition_variable freed_;    // blocks are free, or the reader goes
-  std::condition_variable read_;     // a block is read, or scanned
-  std::condition_variable to_scan_;  // for the scanning thread: see Run()
+  std::condition_variable read_;     // a block is read, or marked
+  std::condition_variable to_mark_;  // a block is read, for the markers
   size_t filling_ = 0;
   size_t ready_ = 0;
   bool sleeping_ = false;
   // Blocks read so far; the sequence of the first block not scanned yet
-  // (blocks_[next_to_scan_ % kBlocks], if read), and whether a thread is
-  // scanning it: the scanning thread if there is one, else the reading one.
+  // (blocks_[next_to_scan_ % kBlocks], if read), and whether the thread is
+  // scanning it.
   uint64_t blocks_read_ = 0;
   uint64_t next_to_scan_ = 0;
   bool scanning_ = false;
   bool stop_ = false;
-  bool scanner_started_ = false;  // set before the reading thread starts
+  size_t markers_started_ = 0;  // set before the reading thread starts
   // Last, so that they start after the state they share.
-  std::thread scanner_;  // with a Scan's mark: scans the blocks read
-  std::thread thread_;   // reads
+  std::thread markers_[kMarkers];
+  std::thread thread_;
 };
 
 }  // namespace brixnel

@@ -67,7 +67,7 @@ char* LineReader::TakeIn(const LentBytes& block) {
   const size_t before = SumUpToMark(block);
   marks_ = block.marks;
   marked_ = block.data;
-  marked_size_ = block.marks != nullptr ? std::min(before, block.stop) : 0;
+  marked_size_ = block.marks != nullptr ? before : 0;
   if (before == block.size) return block.data + block.size;
   // 0x1A is the end-of-text mark: nothing after it is input. The bytes
   // after it are no input, but a check looks at them. The slack after the
