@@ -2,11 +2,14 @@
 // over a definition file held in memory.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "common/checksum.h"
 #include "memory_file_system.h"
 #include "scanner/line_reader.h"
+#include "scanner/plain_line.h"
 #include "scanner/scanner.h"
 
 namespace brixnel {
@@ -66,6 +69,28 @@ void BM_Checksum(benchmark::State& state) {
                           static_cast<int64_t>(block_size));
 }
 BENCHMARK(BM_Checksum)->Arg(64 * 1024)->Arg(128 * 1024);
+
+// The marking of plain data lines that a check's read-ahead does, in the
+// read-ahead's blocks of 128 KiB; lines per second.
+void BM_MarkPlainDataLines(benchmark::State& state) {
+  constexpr size_t kBlock = 128 * 1024;
+  const std::string& input = Input();
+  std::vector<uint64_t> marks(kBlock / 64);
+  int64_t lines = 0;
+  const int64_t lines_per_pass =
+      static_cast<int64_t>(std::count(input.begin(), input.end(), '\n'));
+  for (auto _ : state) {
+    for (size_t at = 0; at < input.size(); at += kBlock) {
+      MarkPlainDataLines(input.data() + at, std::min(kBlock, input.size() - at),
+                         marks.data());
+      benchmark::DoNotOptimize(marks.data());
+    }
+    lines += lines_per_pass;
+  }
+  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines),
+                                                 benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MarkPlainDataLines);
 
 // One pass of the scanner. With `split`, every data line is split, as a pass
 // does for its own sections; without, lines are only classified, as a pass
