@@ -211,9 +211,9 @@ FileResult<LentBytes> ReadAhead::Lend() {
     std::unique_lock<std::mutex> lock(mutex_);
     if (lent_) Release();
     if (Block* block = Ready(&lock)) {
-      // A scan the thread is in is waited for; else the block is the
-      // reader's from here on, to scan if it must.
-      // So is a marking under way.
+      // A scan the thread is in, or a marking under way, is waited for;
+      // else the block is the reader's from here on, to scan and mark if
+      // it must.
       read_.wait(lock, [this, block] {
         return (!scanning_ || next_to_scan_ != block->sequence) &&
                block->marking != Block::Marking::kUnderWay;

@@ -55,9 +55,11 @@ class ReadAhead : public LendingSource {
   // the scan, it needs no order, so kMarkers threads of their own mark
   // blocks as soon as they are read, each its own block, and the reader
   // marks a block that comes to it unmarked. One thread that scanned and
-  // marked left the check, which marks, waiting for it (a check of the
-  // large file took 187-201 ms against 252-259 ms unmarked; the marking
-  // thread was busy for 145-173 ms of it).
+  // marked left the check waiting for it, busy for 145-173 ms of a check of
+  // the large file. On tmpfs, two copies of each build in the same
+  // alternating rounds: one such thread 187 and 201 ms against 252 and
+  // 259 ms with no marks; in another run, two markers 166 and 144 ms
+  // against 219 and 209 ms with one.
   using MarkFunction = void (*)(const char* bytes, size_t size,
                                 uint64_t* marks);
   static constexpr size_t kMarkers = 2;
