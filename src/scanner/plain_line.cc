@@ -68,73 +68,86 @@ bool IsPlainDataLineBytewise(std::string_view text, size_t* remark) {
 
 namespace {
 
-// IsPlainDataLineBytewise() for a line of three tokens or more and fewer
-// than 32 bytes, most of them: the bytes' classes are taken 16 at a time as
-// bit masks, and each token is a run of bits, so the look costs a few dozen
-// instructions where a byte at a time cost some three hundred, half the
-// check's time. Reads 32 bytes from text.data() on (the reader's slack
-// allows 128). `head_delimiters` is the mask of the delimiters among them,
-// which the split worked out already (taking it from there saved 5.7 % of
-// the check's instructions).
-// Inlined into the marking of lines, which calls it for nearly every line
-// it reads.
-BRIXNEL_ALWAYS_INLINE inline bool QuickIsPlainDataLine(std::string_view text,
-                                                       uint32_t head_delimiters,
-                                                       size_t* remark) {
-#if defined(__SSE2__)
-  const size_t n = text.size();
-  // Lines of 32 bytes or more are few: the bytewise look takes them, and
-  // the masks of the others need only the first 32 bytes.
-  if (n < 32) {
-    const char* p = text.data();
-    const uint64_t delimiters = head_delimiters;
-    const uint64_t non_digits = NonDigitMask16(p) | NonDigitMask16(p + 16)
-                                                        << 16;
-    const uint64_t not_in_name =
-        NotInPlainNameMask16(p) | NotInPlainNameMask16(p + 16) << 16;
-    // Token bytes; bit 63 is never one (n < 32), so every token ends.
-    const uint64_t tokens = ~delimiters & ((uint64_t{1} << n) - 1);
-    uint64_t starts = tokens & ~(tokens << 1);
-    uint64_t ends = ~tokens & (tokens << 1);  // the byte after each token
-    // The next token's bytes, the lowest start bit to the lowest end bit
-    // taken as numbers (no shift by a count), and whether it is longer than
-    // a name may be: its ninth byte is in it.
-    uint64_t bits[3];
-    bool too_long = false;
-    for (uint64_t& token : bits) {
-      if (starts == 0) return IsPlainDataLineBytewise(text, remark);
-      const uint64_t start = starts & (0 - starts);
-      const uint64_t end = ends & (0 - ends);
-      starts ^= start;
-      ends ^= end;
-      token = end - start;
-      if (&token != &bits[0]) {
-        too_long |= (token & start << (kNameFieldSize - 1)) != 0;
-      }
-    }
-    *remark = std::string_view::npos;
-    if ((non_digits & bits[0]) != 0 || too_long ||
-        (not_in_name & (bits[1] | bits[2])) != 0) {
-      return false;
-    }
-    if (starts != 0) {
-      const size_t fourth = CountTrailingZeros(starts);
-      if (p[fourth] != ';' && p[fourth] != '#') return false;
-      *remark = fourth;
-    }
-    return true;
+// The first three tokens of a line of fewer than 32 bytes, as bit masks
+// (bit i: byte i), and the starts of the tokens after them.
+struct ThreeTokens {
+  uint64_t bits[3];
+  uint64_t later_starts;
+};
+
+// Finds the first three tokens of the `n` bytes (n < 32) whose delimiters
+// are `delimiters`; false if there are fewer.
+BRIXNEL_ALWAYS_INLINE inline bool FindThreeTokens(uint64_t delimiters, size_t n,
+                                                  ThreeTokens* found) {
+  // Token bytes; bit 63 is never one (n < 32), so every token ends.
+  const uint64_t tokens = ~delimiters & ((uint64_t{1} << n) - 1);
+  uint64_t starts = tokens & ~(tokens << 1);
+  uint64_t ends = ~tokens & (tokens << 1);  // the byte after each token
+  // The next token's bytes, the lowest start bit to the lowest end bit
+  // taken as numbers (no shift by a count).
+  for (uint64_t& token : found->bits) {
+    if (starts == 0) return false;
+    const uint64_t start = starts & (0 - starts);
+    const uint64_t end = ends & (0 - ends);
+    starts ^= start;
+    ends ^= end;
+    token = end - start;
   }
+  found->later_starts = starts;
+  return true;
+}
+
+// IsPlainDataLineBytewise() for a line `text` of three tokens or more and
+// fewer than 32 bytes, most of them, given its first three (`tokens`): the
+// bytes' classes are taken 16 at a time as bit masks, and each token is a
+// run of bits, so the look costs a few dozen instructions where a byte at a
+// time cost some three hundred, half the check's time. Reads 32 bytes from
+// text.data() on (the reader's slack allows 128).
+BRIXNEL_ALWAYS_INLINE inline bool IsPlainWithTokens(std::string_view text,
+                                                    const ThreeTokens& tokens,
+                                                    size_t* remark) {
+#if defined(__SSE2__)
+  const char* p = text.data();
+  const uint64_t non_digits = NonDigitMask16(p) | NonDigitMask16(p + 16) << 16;
+  const uint64_t not_in_name =
+      NotInPlainNameMask16(p) | NotInPlainNameMask16(p + 16) << 16;
+  // A name longer than a name may be has its ninth byte in it.
+  auto too_long = [](uint64_t token) {
+    return (token & (token & (0 - token)) << (kNameFieldSize - 1)) != 0;
+  };
+  const uint64_t* bits = tokens.bits;
+  *remark = std::string_view::npos;
+  if ((non_digits & bits[0]) != 0 || too_long(bits[1]) || too_long(bits[2]) ||
+      (not_in_name & (bits[1] | bits[2])) != 0) {
+    return false;
+  }
+  if (tokens.later_starts != 0) {
+    const size_t fourth =
+        static_cast<size_t>(CountTrailingZeros(tokens.later_starts));
+    if (p[fourth] != ';' && p[fourth] != '#') return false;
+    *remark = fourth;
+  }
+  return true;
 #else
-  (void)head_delimiters;  // the bytewise look works the delimiters out
-#endif
+  (void)tokens;  // the bytewise look finds the tokens itself
   return IsPlainDataLineBytewise(text, remark);
+#endif
 }
 
 }  // namespace
 
 bool IsPlainDataLine(std::string_view text, uint32_t head_delimiters,
                      size_t* remark) {
-  return QuickIsPlainDataLine(text, head_delimiters, remark);
+  // Lines of 32 bytes or more are few: the bytewise look takes them, and
+  // the masks of the others need only the first 32 bytes. `head_delimiters`
+  // comes from the split, which worked it out already (taking it from
+  // there saved 5.7 % of the check's instructions).
+  ThreeTokens tokens;
+  if (text.size() < 32 &&
+      FindThreeTokens(head_delimiters, text.size(), &tokens)) {
+    return IsPlainWithTokens(text, tokens, remark);
+  }
+  return IsPlainDataLineBytewise(text, remark);
 }
 
 void MarkPlainDataLines(const char* bytes, size_t size, uint64_t* marks) {
@@ -156,40 +169,32 @@ void MarkPlainDataLines(const char* bytes, size_t size, uint64_t* marks) {
       if (raw == 0 || raw >= 32 || p[0] < '0' || p[0] > '9') continue;
       size_t n = p[raw - 1] == '\r' ? raw - 1 : raw;
       while (IsBlank(p[n - 1])) --n;  // p[0] is a digit: no blank
-      const uint32_t delimiters = DelimiterMask32(p);
+      // Three tokens and no remark: a plain line of fewer tokens, which
+      // the split refuses, or of more, is not marked.
+      ThreeTokens tokens;
       size_t remark;
-      if (!QuickIsPlainDataLine(std::string_view(p, n), delimiters, &remark) ||
-          remark != std::string_view::npos) {
+      if (!FindThreeTokens(DelimiterMask32(p), n, &tokens) ||
+          tokens.later_starts != 0 ||
+          !IsPlainWithTokens(std::string_view(p, n), tokens, &remark)) {
         continue;
       }
-      // Three tokens, the first of digits only: each is a run of token
-      // bytes, which ends at the first byte that is none.
-      const uint64_t tokens = ~uint64_t{delimiters} & ((uint64_t{1} << n) - 1);
-      auto size_at = [tokens](size_t at) {
-        return static_cast<size_t>(CountTrailingZeros(~(tokens >> at)));
-      };
-      const size_t digits = size_at(0);
+      // The number's digits start the line; each name is a run of bits.
+      const size_t digits =
+          static_cast<size_t>(CountTrailingZeros(~tokens.bits[0]));
       if (digits > 5) continue;
       const uint32_t number =
           ParseDigits(LoadWord(p), static_cast<unsigned>(digits));
       if (number == 0 || number > 65535) continue;
-      // A plain line may have fewer than three tokens, which the split
-      // refuses; it has no more, as it has no remark.
-      uint64_t starts = tokens & ~(tokens << 1);
-      starts &= starts - 1;
-      if (starts == 0) continue;
-      const size_t first = static_cast<size_t>(CountTrailingZeros(starts));
-      starts &= starts - 1;
-      if (starts == 0) continue;
-      const size_t second = static_cast<size_t>(CountTrailingZeros(starts));
       // Names of at most 8 bytes and no NUL (a plain line's), compared a
       // word at a time, the bytes after each taken as zeros.
-      auto name_at = [p, &size_at](size_t at) {
-        const size_t length = size_at(at);
+      auto name = [p](uint64_t token) {
+        const size_t at = static_cast<size_t>(CountTrailingZeros(token));
+        const size_t length =
+            static_cast<size_t>(CountTrailingZeros(~(token >> at)));
         return LoadWord(p + at) &
                (length < 8 ? (uint64_t{1} << (8 * length)) - 1 : ~uint64_t{0});
       };
-      if (name_at(first) == name_at(second)) continue;
+      if (name(tokens.bits[1]) == name(tokens.bits[2])) continue;
       marks[start / 64] |= uint64_t{1} << (start % 64);
     }
   }
