@@ -31,7 +31,11 @@ machine's noise hits every side alike:
 The large, check, dump and degenerate benchmarks run in every --work directory
 (give one on a tmpfs and one on a disk); the rest in the first. Every input
 is read once before its rounds, and every command run once, so that the
-rounds find the files in the page cache.
+rounds find the files in the page cache. Before each timed command but the
+small runs, the work directory's file system writes back what the commands
+before it wrote (`sync -f`, untimed), so that each command pays for its own
+writes and not for the write-back of the one before it; --no-settle leaves
+that out.
 
 Builds: the brixnel given (--brixnel, --brixdump; named --name) and every
 --baseline NAME=PATH, where PATH is a brixnel with its brixdump beside it
@@ -48,7 +52,7 @@ makes them afresh).
 usage: bench/run.py [--brixnel PATH] [--brixdump PATH] [--name NAME]
                     [--baseline NAME=PATH]... [--runs N] [--lines N]
                     [--work DIR]... [--keep] [--only NAME,...]
-                    [--degenerate-mb N] [--memory-mb N,...]
+                    [--degenerate-mb N] [--memory-mb N,...] [--no-settle]
 """
 import argparse
 import collections
@@ -150,10 +154,28 @@ def remove_tables(cwd):
             os.remove(path)
 
 
-def alternate(commands, runs, cwd):
+def settle(cwd):
+    """Waits until the file system of `cwd` has written back what the
+    commands before wrote (syncfs), so that no command pays for the
+    write-back of the one before it: on ext4, emptying a table whose
+    write-back is under way waits for it, and copies of one build differed
+    by up to a third in their time above the floor when each followed a
+    different program. Untimed."""
+    subprocess.run(["sync", "-f", cwd], check=True)
+
+
+# Whether alternate() settles the file system before each command; see
+# --no-settle.
+SETTLE = True
+
+
+def alternate(commands, runs, cwd, settled=None):
     """Times each of `commands` ({label: (command, expected status)}) `runs`
     times, once each per round, each round starting at the next command;
-    returns {label: [Sample]}."""
+    returns {label: [Sample]}. Unless `settled` is False (by default: unless
+    --no-settle), each command starts once settle() has returned."""
+    if settled is None:
+        settled = SETTLE
     labels = list(commands)
     for label in labels:  # the page cache, and the status checked once
         command, expect = commands[label]
@@ -163,6 +185,8 @@ def alternate(commands, runs, cwd):
         for k in range(len(labels)):
             label = labels[(round_index + k) % len(labels)]
             command, expect = commands[label]
+            if settled:
+                settle(cwd)
             samples[label].append(run_once(command, cwd, expect))
     return samples
 
@@ -347,11 +371,15 @@ def time_small(builds, current, small, runs, work, programs):
     sizes = [str(os.path.getsize(os.path.join(work, name))) for name in TABLES]
     commands = {b.name: ([b.brixnel, small], 0) for b in builds}
     commands["floor.c"] = ([floor_c, small] + sizes, 0)
+    # A small run writes too little for the write-back to matter, and
+    # settling would add a system call's noise to 1.5 ms.
     report("small file against floor.c",
-           alternate(commands, runs * 10, work), "floor.c", current.name)
+           alternate(commands, runs * 10, work, settled=False), "floor.c",
+           current.name)
     report("small file against /bin/true",
            alternate({current.name: ([current.brixnel, small], 0),
-                      "/bin/true": (["/bin/true"], 0)}, runs * 10, work),
+                      "/bin/true": (["/bin/true"], 0)}, runs * 10, work,
+                     settled=False),
            "/bin/true")
 
 
@@ -496,7 +524,12 @@ def main():
     parser.add_argument("--degenerate-mb", type=int, default=100)
     parser.add_argument("--memory-mb", default="10,100,300",
                         type=lambda s: [int(x) for x in s.split(",")])
+    parser.add_argument("--no-settle", action="store_true",
+                        help="start each timed command right after the one "
+                        "before, its write-back still under way")
     args = parser.parse_args()
+    global SETTLE
+    SETTLE = not args.no_settle
     works = []  # (path, made here, entries before)
     if not args.work:
         works.append((tempfile.mkdtemp(prefix="brixnel-bench-"), True, set()))

@@ -9,17 +9,37 @@
 namespace brixnel {
 namespace {
 
+// A file of the disk. Once emptied, on a file system that writes an
+// emptied file back when it is closed, each large write is started on its
+// way to the device as soon as it is made: that work is then done by the
+// thread that wrote the bytes (a table's writer behind), not all at the
+// close by the thread that closes it. On ext4, closing the large file's
+// tables took the main thread 13-20 ms of a run's 230-260 ms, and under
+// 0.1 ms with the write-back started so; the run took 218 and 233 ms
+// against 233 and 243 ms (two copies of each build, 11 alternating rounds
+// of bench/run.py, 15 cores), 0.94 of the time round by round.
 class DiskFile : public StoreFile {
  public:
+  // Writes of at least this many bytes are started on their way at once:
+  // the writer behind writes 1 MiB blocks, and a file's small writes are
+  // left to the close.
+  static constexpr size_t kWriteBackFrom = 256 * 1024;
+
   explicit DiskFile(OsFile file) : file_(std::move(file)) {}
 
   FileResult<size_t> Read(char* buffer, size_t capacity) override {
     return file_.Read(buffer, capacity);
   }
   size_t Write(const char* data, size_t size) override {
-    return file_.Write(data, size);
+    const size_t written = file_.Write(data, size);
+    if (write_back_ && size >= kWriteBackFrom) file_.StartWriteBack();
+    return written;
   }
-  bool Truncate(uint64_t size) override { return file_.Truncate(size); }
+  bool Truncate(uint64_t size) override {
+    if (!file_.Truncate(size)) return false;
+    write_back_ = size == 0 && file_.IsWrittenBackAtCloseOnceEmptied();
+    return true;
+  }
   FileResult<FileStamp> Stamp() const override { return file_.Stamp(); }
   bool TryLockExclusive() override { return file_.TryLockExclusive(); }
   bool LockShared(bool wait) override { return file_.LockShared(wait); }
@@ -33,6 +53,7 @@ class DiskFile : public StoreFile {
 
  private:
   OsFile file_;
+  bool write_back_ = false;  // each large write is started on its way
 };
 
 // An output file, which becomes the file only when closed.

@@ -61,6 +61,14 @@ class OsFile {
   size_t Write(const char* data, size_t size);
   // Sets the file's length to `size` bytes; returns false on failure.
   bool Truncate(uint64_t size);
+  // True if the file system that holds the file writes the data of a file
+  // emptied by Truncate(0) to its device when the file is closed, on the
+  // thread that closes it (ext4 does, for a file replaced by truncation).
+  // False where that is not known.
+  bool IsWrittenBackAtCloseOnceEmptied() const;
+  // Starts writing the file's written bytes to its device, without waiting
+  // for that to end; nothing where the platform has no such call.
+  void StartWriteBack();
   // Returns the file's current stamp, or kIo if it cannot be read.
   FileResult<FileStamp> Stamp() const;
   // Takes the exclusive lock of the file without waiting, held as long as

@@ -7,6 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __linux__
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
+
 #include "platform/handle_io.h"
 #include "platform/os_file.h"
 #include "platform/shared_directory.h"
@@ -202,6 +207,23 @@ bool OsFile::Truncate(uint64_t size) {
     rc = ::ftruncate(Fd(handle_), static_cast<off_t>(size));
   } while (rc != 0 && errno == EINTR);
   return rc == 0;
+}
+
+bool OsFile::IsWrittenBackAtCloseOnceEmptied() const {
+#ifdef __linux__
+  struct statfs fs;
+  return ::fstatfs(Fd(handle_), &fs) == 0 && fs.f_type == EXT4_SUPER_MAGIC;
+#else
+  return false;
+#endif
+}
+
+void OsFile::StartWriteBack() {
+#ifdef __linux__
+  // Offset 0 and size 0: the whole file. Only a failure to start is
+  // possible, and the write-back at the close then still happens.
+  (void)::sync_file_range(Fd(handle_), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
 }
 
 FileResult<FileStamp> OsFile::Stamp() const {

@@ -157,6 +157,10 @@ bool OsFile::Truncate(uint64_t size) {
          SetEndOfFile(Handle(handle_));
 }
 
+bool OsFile::IsWrittenBackAtCloseOnceEmptied() const { return false; }
+
+void OsFile::StartWriteBack() {}
+
 FileResult<FileStamp> OsFile::Stamp() const {
   BY_HANDLE_FILE_INFORMATION info;
   if (!Info(Handle(handle_), &info)) return FileProblem::kIo;
