@@ -202,7 +202,9 @@ def report(title, samples, floor=None, compare_to=None):
     and the time above it. With `compare_to` (the label of this build), its
     time as a share of each other build's: of the medians, of the times
     above the floor, and round by round (the median and quartiles of the
-    ratios within a round, which the machine's slower spells touch less)."""
+    ratios within a round, which the machine's slower spells touch less;
+    for the times above the floor, the median of the shares within a
+    round)."""
     rounds = len(next(iter(samples.values())))
     print(f"{title} (median of {rounds} rounds):")
     medians = {label: statistics.median(s.wall for s in values)
@@ -235,6 +237,15 @@ def report(title, samples, floor=None, compare_to=None):
                  for x in (compare_to, label)]
         if min(above) > 0.1 * medians.get(floor, 0):
             line += f", above the floor {above[0] / above[1]:.2f}"
+            # The same within each round, where the other build's time is
+            # above the round's floor: the machine's slower spells, which
+            # move both times and the floor alike, touch it less.
+            shares = [(a.wall - f.wall) / (b.wall - f.wall)
+                      for a, b, f in zip(samples[compare_to], values,
+                                         samples[floor])
+                      if b.wall > f.wall]
+            if shares:
+                line += f", by round {statistics.median(shares):.2f}"
         print(line)
     return medians
 
