@@ -15,9 +15,14 @@ namespace {
 // thread that wrote the bytes (a table's writer behind), not all at the
 // close by the thread that closes it. On ext4, closing the large file's
 // tables took the main thread 13-20 ms of a run's 230-260 ms, and under
-// 0.1 ms with the write-back started so; the run took 218 and 233 ms
-// against 233 and 243 ms (two copies of each build, 11 alternating rounds
-// of bench/run.py, 15 cores), 0.94 of the time round by round.
+// 0.1 ms with the write-back started so; the run took 210 and 211 ms
+// against 233 and 231 ms (two copies of each build, 21 alternating rounds,
+// the file system settled before each, 15 cores): 0.905-0.935 of the time
+// round by round, where the copies of one build differed by 1.01-1.02.
+// Other file systems that write an emptied file back at its close (XFS,
+// btrfs) were not measured, and elsewhere the written bytes may stay in
+// the page cache after the run, which a device as slow as a USB stick
+// would then not hold up.
 class DiskFile : public StoreFile {
  public:
   // Writes of at least this many bytes are started on their way at once:
